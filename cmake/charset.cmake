@@ -1,0 +1,19 @@
+# Narrow literals are compiled to Shift-JIS. The C++20 <chrono> of libstdc++ holds one literal
+# that Shift-JIS cannot encode (the micro sign of the "us" duration suffix), which stops every
+# file that includes it. Put a copy with that one literal spelled "us" ahead of the system's.
+set(_probe ${CMAKE_BINARY_DIR}/compat/probe.cpp)
+file(WRITE ${_probe} "#include <chrono>\n")
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -M ${_probe}
+                OUTPUT_VARIABLE _deps ERROR_QUIET)
+string(REGEX MATCH "[^ \t\n\\\\]*/chrono[ \t\n]" _chrono "${_deps}")
+string(STRIP "${_chrono}" _chrono)
+if(_chrono AND EXISTS "${_chrono}")
+  file(READ "${_chrono}" _text)
+  string(FIND "${_text}" "\"\\u00b5s\"" _at)
+  if(_at GREATER -1)
+    string(REPLACE "\"\\u00b5s\"" "\"us\"" _text "${_text}")
+    file(WRITE ${CMAKE_BINARY_DIR}/compat/chrono "${_text}")
+    include_directories(SYSTEM BEFORE ${CMAKE_BINARY_DIR}/compat)
+  endif()
+endif()
+add_compile_options(-fexec-charset=CP932)
