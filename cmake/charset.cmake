@@ -16,4 +16,10 @@ if(_chrono AND EXISTS "${_chrono}")
     include_directories(SYSTEM BEFORE ${CMAKE_BINARY_DIR}/compat)
   endif()
 endif()
-add_compile_options(-fexec-charset=CP932)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-fexec-charset=CP932)
+else()
+  # Only the fuzzing build uses clang, which knows no execution charset but UTF-8: its
+  # Japanese literals are UTF-8, which changes no bounds check the fuzzers exercise.
+  message(STATUS "Narrow literals stay UTF-8 with ${CMAKE_CXX_COMPILER_ID}")
+endif()
