@@ -57,5 +57,6 @@ constexpr uintptr_t kWindowHandleBase = 0x20000000;  // windows
 constexpr uintptr_t kGdiHandleBase = 0x40000000;     // bitmaps, brushes, pens, fonts, regions, DCs
 constexpr uintptr_t kMenuHandleBase = 0x60000000;    // menus, accelerators
 constexpr uintptr_t kMiscHandleBase = 0x70000000;    // audio buffers, video, instances
+constexpr uintptr_t kTimerIdBase = 0x78000000;       // multimedia timer ids (32-bit)
 
 }  // namespace w32

@@ -1,0 +1,137 @@
+// Display surfaces: locks, keyed and plain blits, the primary's placement, lost surfaces.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "w32/gdi/dd.h"
+#include "w32/gdi/gdi.h"
+
+using namespace w32;
+using namespace w32::dd;
+
+namespace {
+
+void Fill(DisplaySurface& s, uint32_t pixel) {
+    LockedSurface l;
+    ASSERT_EQ(s.Lock(nullptr, &l), DD_OK);
+    for (DWORD y = 0; y < l.height; ++y)
+        for (DWORD x = 0; x < l.width; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(l.bits) + y * l.pitch)[x] = pixel;
+    ASSERT_EQ(s.Unlock(), DD_OK);
+}
+
+uint32_t At(DisplaySurface& s, int x, int y) { return s.Pixels()->Row32(y)[x] & 0xFFFFFF; }
+
+}  // namespace
+
+TEST(Display, LockReportsPointerPitchAndMasks) {
+    auto d = Display::Create();
+    auto s = d->CreateSurface(10, 4);
+    LockedSurface l;
+    RECT r{2, 1, 5, 3};
+    ASSERT_EQ(s->Lock(&r, &l), DD_OK);
+    EXPECT_EQ(l.pitch, 40);
+    EXPECT_EQ(l.width, 10u);
+    EXPECT_EQ(l.bitCount, 32u);
+    EXPECT_EQ(l.redMask, 0xFF0000u);
+    EXPECT_EQ(l.greenMask, 0xFF00u);
+    EXPECT_EQ(l.blueMask, 0xFFu);
+    *static_cast<uint32_t*>(l.bits) = 0x123456;
+    EXPECT_EQ(s->Lock(nullptr, &l), DDERR_SURFACEBUSY);
+    EXPECT_EQ(s->Unlock(), DD_OK);
+    EXPECT_EQ(s->Unlock(), DDERR_NOTLOCKED);
+    EXPECT_EQ(s->Pixels()->Row32(1)[2], 0xFF123456u);  // alpha set on unlock
+    RECT outside{8, 0, 12, 2};
+    EXPECT_EQ(s->Lock(&outside, &l), DDERR_INVALIDPARAMS);
+    EXPECT_EQ(d->CreateSurface(0, 5), nullptr);
+    EXPECT_EQ(d->CreateSurface(100000, 5), nullptr);
+}
+
+TEST(Display, KeyedAndPlainBlitsAreClipped) {
+    auto d = Display::Create();
+    auto sheet = d->CreateSurface(4, 2), back = d->CreateSurface(6, 6);
+    Fill(*sheet, 0x00FF00);
+    sheet->Pixels()->Row32(0)[1] = 0xFF000000;  // black: the key
+    sheet->SetColorKey(0x000000);
+    Fill(*back, 0x0000FF);
+    RECT cell{0, 0, 2, 2};
+    EXPECT_EQ(back->BltFast(0, 0, sheet.get(), &cell, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
+    EXPECT_EQ(At(*back, 0, 0), 0x00FF00u);
+    EXPECT_EQ(At(*back, 1, 0), 0x0000FFu);  // key pixel left out
+    EXPECT_EQ(back->BltFast(0, 2, sheet.get(), &cell, DDBLTFAST_WAIT), DD_OK);
+    EXPECT_EQ(At(*back, 1, 2), 0x000000u);  // plain copy takes it
+    // Far outside both surfaces, and a source rectangle beyond the sheet.
+    RECT huge{-100000, -100000, 100000, 100000};
+    EXPECT_EQ(back->BltFast(INT32_MAX - 1, INT32_MAX - 1, sheet.get(), &cell, 0), DD_OK);
+    EXPECT_EQ(back->BltFast(-5, -5, sheet.get(), &huge, 0), DD_OK);
+    EXPECT_EQ(back->Blt(&huge, sheet.get(), &huge, DDBLT_KEYSRC), DD_OK);
+    // Stretch: a 2 x 1 source over the whole back buffer.
+    RECT two{2, 0, 4, 1};
+    sheet->Pixels()->Row32(0)[2] = 0xFFFF0000;
+    sheet->Pixels()->Row32(0)[3] = 0xFFFFFFFF;
+    EXPECT_EQ(back->Blt(nullptr, sheet.get(), &two, DDBLT_WAIT), DD_OK);
+    EXPECT_EQ(At(*back, 0, 5), 0xFF0000u);
+    EXPECT_EQ(At(*back, 2, 0), 0xFF0000u);
+    EXPECT_EQ(At(*back, 3, 0), 0xFFFFFFu);
+}
+
+TEST(Display, PrimaryDrawsIntoTheWindowSurfaceAtItsPlacement) {
+    auto window = std::make_shared<w32::gdi::Surface>(20, 20, 32);
+    auto d = Display::Create();
+    int changes = 0;
+    // The client area starts at (4, 4) on the window surface and at (96, 46) on the screen.
+    auto primary = d->CreatePrimary(window, {{4 - 96, 4 - 46}, {4, 4, 14, 12}}, nullptr);
+    primary->SetOnChange([&] { ++changes; });
+    auto back = d->CreateSurface(10, 8);
+    Fill(*back, 0x112233);
+    EXPECT_EQ(primary->Width(), 10);
+    EXPECT_EQ(primary->Height(), 8);
+    RECT dst{96, 46, 106, 54};
+    EXPECT_EQ(primary->Blt(&dst, back.get(), nullptr, DDBLT_WAIT), DD_OK);
+    EXPECT_EQ(window->Row32(4)[4], 0xFF112233u);
+    EXPECT_EQ(window->Row32(11)[13], 0xFF112233u);
+    EXPECT_EQ(window->Row32(3)[4], 0u);  // outside the placement's clip
+    EXPECT_EQ(window->Row32(12)[14], 0u);
+    EXPECT_EQ(changes, 1);
+    HDC dc;
+    ASSERT_EQ(back->GetDC(&dc), DD_OK);
+    SetPixel(dc, 0, 0, RGB(255, 0, 0));
+    back->ReleaseDC(dc);
+    EXPECT_EQ(At(*back, 0, 0), 0xFF0000u);
+}
+
+TEST(Display, LostSurfacesFailUntilRestored) {
+    auto d = Display::Create();
+    auto image = d->CreateSurface(2, 2), back = d->CreateSurface(2, 2);
+    Fill(*image, 0x445566);
+    SimulateSurfaceLoss(*image);
+    EXPECT_TRUE(image->IsLost());
+    EXPECT_EQ(back->BltFast(0, 0, image.get(), nullptr, 0), DDERR_SURFACELOST);
+    LockedSurface l;
+    EXPECT_EQ(image->Lock(nullptr, &l), DDERR_SURFACELOST);
+    HDC dc;
+    EXPECT_EQ(image->GetDC(&dc), DDERR_SURFACELOST);
+    EXPECT_EQ(image->Restore(), DD_OK);
+    EXPECT_FALSE(image->IsLost());
+    EXPECT_EQ(At(*image, 0, 0), 0u);  // contents are gone: the owner reloads them
+    EXPECT_EQ(back->BltFast(0, 0, image.get(), nullptr, 0), DD_OK);
+}
+
+TEST(Display, TwoThreadsPresentThroughOneDisplay) {
+    auto window = std::make_shared<w32::gdi::Surface>(64, 64, 32);
+    auto d = Display::Create();
+    auto primary = d->CreatePrimary(window, {{0, 0}, {0, 0, 64, 64}}, nullptr);
+    auto back = d->CreateSurface(64, 64);
+    auto work = [&](uint32_t colour) {
+        for (int i = 0; i < 200; ++i) {
+            auto g = d->Guard();  // draw-then-present as one step
+            Fill(*back, colour);
+            primary->Blt(nullptr, back.get(), nullptr, 0);
+            uint32_t first = window->Row32(0)[0], last = window->Row32(63)[63];
+            ASSERT_EQ(first, last);
+        }
+    };
+    std::thread timer(work, 0x010101);
+    work(0x020202);
+    timer.join();
+}

@@ -1,0 +1,136 @@
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "w32/sys/clock.h"
+#include "w32/sys/hooks.h"
+#include "w32/sys/kernel.h"
+
+namespace {
+
+using namespace w32;
+
+struct TimerProbe {
+    std::atomic<int> calls{0};
+    std::atomic<UINT> killOwnId{0};
+};
+
+void CountCall(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+    ++reinterpret_cast<TimerProbe*>(user)->calls;
+}
+
+void KillSelf(UINT id, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+    auto* p = reinterpret_cast<TimerProbe*>(user);
+    ++p->calls;
+    timeKillEvent(id);  // must not wait for itself
+}
+
+bool WaitFor(const std::function<bool()>& pred) {
+    for (int i = 0; i < 5000 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return pred();
+}
+
+TEST(MultimediaTimers, StepOnTheManualClockAndStopWhenKilled) {
+    clk::SetManual(true);
+    TimerProbe probe;
+    UINT id = timeSetEvent(100, 1, CountCall, reinterpret_cast<DWORD_PTR>(&probe), TIME_PERIODIC);
+    ASSERT_NE(id, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(probe.calls.load(), 0);  // time has not moved
+    clk::Advance(100);
+    EXPECT_TRUE(WaitFor([&] { return probe.calls.load() == 1; }));
+    clk::Advance(100);
+    EXPECT_TRUE(WaitFor([&] { return probe.calls.load() == 2; }));
+    EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+    int after = probe.calls.load();
+    clk::Advance(500);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(probe.calls.load(), after);  // kill returned after the last callback
+    EXPECT_EQ(timeKillEvent(id), MMSYSERR_INVALPARAM);
+    clk::SetManual(false);
+}
+
+TEST(MultimediaTimers, KillFromItsOwnCallbackAndOneShots) {
+    TimerProbe self, once;
+    UINT a = timeSetEvent(5, 1, KillSelf, reinterpret_cast<DWORD_PTR>(&self), TIME_PERIODIC);
+    UINT b = timeSetEvent(5, 1, CountCall, reinterpret_cast<DWORD_PTR>(&once), TIME_ONESHOT);
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    EXPECT_TRUE(WaitFor([&] { return self.calls.load() == 1 && once.calls.load() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(self.calls.load(), 1);
+    EXPECT_EQ(once.calls.load(), 1);
+    EXPECT_TRUE(
+        WaitFor([&] { return timeKillEvent(b) == MMSYSERR_INVALPARAM; }));  // a one-shot removes itself
+    TIMECAPS caps{};
+    EXPECT_EQ(timeGetDevCaps(&caps, sizeof caps), TIMERR_NOERROR);
+    EXPECT_EQ(caps.wPeriodMin, 1u);
+    EXPECT_EQ(caps.wPeriodMax, 1000000u);
+}
+
+TEST(Clock, TickCountAndSleepFollowThePlatformClock) {
+    clk::SetManual(true);
+    clk::SetSleepAdvances(true);
+    DWORD t0 = GetTickCount();
+    Sleep(500);
+    EXPECT_EQ(GetTickCount() - t0, 500u);
+    EXPECT_EQ(timeGetTime(), GetTickCount());
+    clk::SetSleepAdvances(false);
+    clk::SetManual(false);
+}
+
+TEST(Process, DebugOutputShellAndExitGoToTheirHooks) {
+    std::string debug;
+    sys::SetDebugOutputSink([&](const char* t) { debug += t; });
+    OutputDebugStringA("Couldn't LoadLibrary DDraw\r\n");
+    sys::SetDebugOutputSink(nullptr);
+    EXPECT_EQ(debug, "Couldn't LoadLibrary DDraw\r\n");
+
+    std::vector<sys::ShellRequest> shell;
+    sys::SetShellRecorder([&](const sys::ShellRequest& r) { shell.push_back(r); });
+    HINSTANCE r = ShellExecuteA(nullptr, nullptr, "help\\index.html", nullptr, nullptr, 5);
+    sys::SetShellRecorder(nullptr);
+    EXPECT_GT(HandleValue(r), 32u);
+    ASSERT_EQ(shell.size(), 1u);
+    EXPECT_EQ(shell[0].file, "help\\index.html");
+    EXPECT_EQ(shell[0].showCommand, 5);
+
+    UINT code = 0;
+    sys::SetExitProcessHandler([&](UINT c) { code = c; });
+    ExitProcess(static_cast<UINT>(-1));
+    sys::SetExitProcessHandler(nullptr);
+    EXPECT_EQ(code, static_cast<UINT>(-1));
+}
+
+int g_handlerCalls = 0;
+int RetryOnce(size_t) { return g_handlerCalls++ == 0; }
+
+TEST(Process, OutOfMemoryHandlerIsTheAllocatorsHandler) {
+    g_handlerCalls = 0;
+    crt::_set_new_handler(RetryOnce);
+    std::new_handler h = std::get_new_handler();
+    ASSERT_NE(h, nullptr);
+    h();                                // first call: retry
+    EXPECT_THROW(h(), std::bad_alloc);  // second call: give up
+    EXPECT_EQ(g_handlerCalls, 2);
+    EXPECT_EQ(crt::_set_new_handler(nullptr), &RetryOnce);
+    EXPECT_EQ(std::get_new_handler(), nullptr);
+}
+
+TEST(Module, FileNameIsTheProgramPathCutSafely) {
+    char buf[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, buf, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    EXPECT_EQ(std::string(buf).size(), n);
+    EXPECT_EQ(buf[0], '\\');
+    EXPECT_NE(std::string(buf).find("test_w32_sys"), std::string::npos);
+    EXPECT_EQ(std::string(buf).find('/'), std::string::npos);
+    char small[5];
+    EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof small), 4u);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(std::string(small), std::string(buf, 4));
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include "w32/gdi/dd.h"
+
+#include <algorithm>
+
+#include "w32/gdi/internal.h"
+#include "w32/gdi/objects.h"
+#include "w32/gdi/raster.h"
+
+namespace w32::dd {
+
+namespace {
+
+using Lock2 = std::scoped_lock<std::recursive_mutex, std::recursive_mutex>;
+
+LONG Sat(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+RECT Shift(const RECT& r, POINT o) {
+    return {Sat(int64_t{r.left} + o.x), Sat(int64_t{r.top} + o.y), Sat(int64_t{r.right} + o.x),
+            Sat(int64_t{r.bottom} + o.y)};
+}
+
+}  // namespace
+
+std::shared_ptr<Display> Display::Create() { return std::shared_ptr<Display>(new Display); }
+
+std::shared_ptr<DisplaySurface> Display::CreatePrimary(gdi::SurfacePtr windowSurface, const Placement& placement,
+                                                       HWND window) {
+    if (!windowSurface) return nullptr;
+    auto s = std::shared_ptr<DisplaySurface>(new DisplaySurface(shared_from_this(), std::move(windowSurface), true));
+    s->placement_ = placement;
+    s->window_ = window;
+    return s;
+}
+
+std::shared_ptr<DisplaySurface> Display::CreateSurface(int width, int height) {
+    if (!gdi::SizeAllowed(width, height)) return nullptr;
+    auto pixels = std::make_shared<gdi::Surface>(width, height, 32);
+    return std::shared_ptr<DisplaySurface>(new DisplaySurface(shared_from_this(), std::move(pixels), false));
+}
+
+DisplaySurface::DisplaySurface(std::shared_ptr<Display> display, gdi::SurfacePtr pixels, bool primary)
+    : display_(std::move(display)), pixels_(std::move(pixels)), primary_(primary) {}
+
+RECT DisplaySurface::Bounds() const {
+    RECT full{0, 0, pixels_->width, pixels_->height};
+    if (!primary_) return full;
+    return gdi::ClipToSurface(*pixels_, placement_.clip, full);
+}
+
+POINT DisplaySurface::Origin() const { return primary_ ? placement_.origin : POINT{0, 0}; }
+
+int DisplaySurface::Width() const {
+    std::lock_guard<std::recursive_mutex> g(display_->Mutex());
+    RECT b = Bounds();
+    return b.right - b.left;
+}
+
+int DisplaySurface::Height() const {
+    std::lock_guard<std::recursive_mutex> g(display_->Mutex());
+    RECT b = Bounds();
+    return b.bottom - b.top;
+}
+
+void DisplaySurface::Changed() {
+    if (primary_ && onChange_) onChange_();
+}
+
+HRESULT DisplaySurface::Lock(const RECT* rect, LockedSurface* out) {
+    if (!out) return DDERR_INVALIDPARAMS;
+    display_->Mutex().lock();
+    auto fail = [&](HRESULT hr) {
+        display_->Mutex().unlock();
+        return hr;
+    };
+    if (lost_) return fail(DDERR_SURFACELOST);
+    if (locked_) return fail(DDERR_SURFACEBUSY);
+    RECT b = Bounds();
+    POINT o = Origin();
+    RECT r = b;
+    if (rect) {
+        r = Shift(*rect, o);
+        if (r.left < b.left || r.top < b.top || r.right > b.right || r.bottom > b.bottom || r.left >= r.right ||
+            r.top >= r.bottom)
+            return fail(DDERR_INVALIDPARAMS);
+    }
+    if (b.left >= b.right) return fail(DDERR_INVALIDPARAMS);
+    *out = {};
+    out->bits = pixels_->Row32(r.top) + r.left;
+    out->pitch = pixels_->pitch;
+    out->width = b.right - b.left;
+    out->height = b.bottom - b.top;
+    locked_ = true;
+    lockedRect_ = r;
+    return DD_OK;  // the display stays locked until Unlock
+}
+
+HRESULT DisplaySurface::Unlock() {
+    std::lock_guard<std::recursive_mutex> g(display_->Mutex());
+    if (!locked_) return DDERR_NOTLOCKED;
+    locked_ = false;
+    // Pixels written through the pointer get the alpha every surface write carries.
+    {
+        std::lock_guard<std::mutex> s(pixels_->mutex);
+        RECT b = gdi::ClipToSurface(*pixels_, lockedRect_, {0, 0, pixels_->width, pixels_->height});
+        for (int y = b.top; y < b.bottom; ++y) {
+            uint32_t* row = pixels_->Row32(y);
+            for (int x = b.left; x < b.right; ++x) row[x] |= 0xFF000000u;
+        }
+    }
+    Changed();
+    display_->Mutex().unlock();  // the lock taken by Lock
+    return DD_OK;
+}
+
+HRESULT DisplaySurface::Blt(const RECT* dst, DisplaySurface* src, const RECT* srcRect, DWORD flags) {
+    if (!src) return DDERR_INVALIDPARAMS;
+    Lock2 g(display_->Mutex(), src->display_->Mutex());
+    if (lost_ || src->lost_) return DDERR_SURFACELOST;
+    if (locked_ || src->locked_) return DDERR_SURFACEBUSY;
+    RECT db = Bounds(), sb = src->Bounds();
+    POINT dO = Origin(), sO = src->Origin();
+    RECT d = dst ? Shift(*dst, dO) : db;
+    RECT s = srcRect ? Shift(*srcRect, sO) : sb;
+    gdi::BlitContext ctx;
+    if ((flags & DDBLT_KEYSRC) && src->keyed_) ctx.srcKey = gdi::RgbToColor(src->key_);
+    // The source is read only inside its own bounds: clip the source rectangle by stretching the
+    // destination with it.
+    auto& dp = *pixels_;
+    auto& sp = *src->pixels_;
+    if (&dp == &sp) {
+        std::lock_guard<std::mutex> l(dp.mutex);
+        gdi::Blit(dp, db, d.left, d.top, d.right - d.left, d.bottom - d.top, &sp, s.left, s.top, s.right - s.left,
+                  s.bottom - s.top, 0x00CC0020, ctx);
+    } else {
+        std::scoped_lock l(dp.mutex, sp.mutex);
+        gdi::Blit(dp, db, d.left, d.top, d.right - d.left, d.bottom - d.top, &sp, s.left, s.top, s.right - s.left,
+                  s.bottom - s.top, 0x00CC0020, ctx);
+    }
+    Changed();
+    return DD_OK;
+}
+
+HRESULT DisplaySurface::BltFast(int x, int y, DisplaySurface* src, const RECT* srcRect, DWORD flags) {
+    if (!src) return DDERR_INVALIDPARAMS;
+    RECT s;
+    {
+        std::lock_guard<std::recursive_mutex> g(src->display_->Mutex());
+        RECT sb = src->Bounds();
+        s = srcRect ? *srcRect : RECT{0, 0, sb.right - sb.left, sb.bottom - sb.top};
+    }
+    RECT d{x, y, Sat(int64_t{x} + s.right - int64_t{s.left}), Sat(int64_t{y} + s.bottom - int64_t{s.top})};
+    return Blt(&d, src, &s, (flags & DDBLTFAST_SRCCOLORKEY) ? DDBLT_KEYSRC : 0);
+}
+
+void DisplaySurface::SetColorKey(uint32_t pixel) {
+    std::lock_guard<std::recursive_mutex> g(display_->Mutex());
+    keyed_ = true;
+    key_ = pixel & 0xFFFFFF;
+}
+
+void DisplaySurface::ClearColorKey() {
+    std::lock_guard<std::recursive_mutex> g(display_->Mutex());
+    keyed_ = false;
+}
+
+HRESULT DisplaySurface::GetDC(HDC* out) {
+    if (!out) return DDERR_INVALIDPARAMS;
+    std::lock_guard<std::recursive_mutex> g(display_->Mutex());
+    if (lost_) return DDERR_SURFACELOST;
+    *out = gdi::CreateSurfaceDC(pixels_, Origin(), Bounds(), window_);
+    return *out ? DD_OK : DDERR_CANTCREATEDC;
+}
+
+HRESULT DisplaySurface::ReleaseDC(HDC dc) {
+    gdi::ReleaseSurfaceDC(dc);
+    std::lock_guard<std::recursive_mutex> g(display_->Mutex());
+    Changed();
+    return DD_OK;
+}
+
+bool DisplaySurface::IsLost() const {
+    std::lock_guard<std::recursive_mutex> g(display_->Mutex());
+    return lost_;
+}
+
+HRESULT DisplaySurface::Restore() {
+    std::lock_guard<std::recursive_mutex> g(display_->Mutex());
+    if (!lost_) return DD_OK;
+    lost_ = false;
+    if (!primary_) {
+        std::lock_guard<std::mutex> l(pixels_->mutex);
+        std::fill(pixels_->bits.begin(), pixels_->bits.end(), 0);
+    }
+    return DD_OK;
+}
+
+void DisplaySurface::SimulateSurfaceLoss() {
+    std::lock_guard<std::recursive_mutex> g(display_->Mutex());
+    lost_ = true;
+}
+
+void DisplaySurface::SetPlacement(gdi::SurfacePtr surface, const Placement& placement) {
+    std::lock_guard<std::recursive_mutex> g(display_->Mutex());
+    if (!primary_) return;
+    if (surface) pixels_ = std::move(surface);
+    placement_ = placement;
+}
+
+void DisplaySurface::SetOnChange(std::function<void()> onChange) {
+    std::lock_guard<std::recursive_mutex> g(display_->Mutex());
+    onChange_ = std::move(onChange);
+}
+
+gdi::SurfacePtr DisplaySurface::Pixels() const {
+    std::lock_guard<std::recursive_mutex> g(display_->Mutex());
+    return pixels_;
+}
+
+}  // namespace w32::dd

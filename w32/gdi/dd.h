@@ -1,0 +1,129 @@
+// Display surfaces: what the display manager uses in place of DirectDraw. A display owns one
+// recursive mutex, taken by every surface operation, so a timer thread and the window thread can
+// draw and present through one display safely; Guard() holds it across a sequence of calls.
+// Surfaces are 32 bpp (0x00RRGGBB in memory, alpha set on write). The primary draws into a
+// window's surface at a placement the caller gives and keeps up to date.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "w32/gdi/surface.h"
+#include "w32/types.h"
+
+namespace w32::dd {
+
+using HRESULT = LONG;
+constexpr HRESULT DD_OK = 0;
+constexpr HRESULT DD_E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT DDERR_INVALIDPARAMS = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT DDERR_SURFACEBUSY = static_cast<HRESULT>(0x887601AEu);
+constexpr HRESULT DDERR_SURFACELOST = static_cast<HRESULT>(0x887601C2u);
+constexpr HRESULT DDERR_WASSTILLDRAWING = static_cast<HRESULT>(0x8876021Cu);
+constexpr HRESULT DDERR_CANTCREATEDC = static_cast<HRESULT>(0x88760249u);
+constexpr HRESULT DDERR_NOTLOCKED = static_cast<HRESULT>(0x887602AEu);
+
+constexpr DWORD DDBLT_KEYSRC = 0x8000;
+constexpr DWORD DDBLT_WAIT = 0x1000000;
+constexpr DWORD DDBLTFAST_SRCCOLORKEY = 0x1;
+constexpr DWORD DDBLTFAST_WAIT = 0x10;
+
+// What Lock answers: the first pixel of the locked rectangle, the row pitch and the format.
+struct LockedSurface {
+    void* bits = nullptr;
+    LONG pitch = 0;
+    DWORD width = 0, height = 0;  // of the whole surface
+    DWORD bitCount = 32;
+    DWORD redMask = 0xFF0000, greenMask = 0xFF00, blueMask = 0xFF;
+};
+
+// Where a primary's coordinate (0, 0) lies on the window surface, and the part it may draw on.
+struct Placement {
+    POINT origin{0, 0};
+    RECT clip{0, 0, 0, 0};
+};
+
+class Display;
+
+class DisplaySurface {
+public:
+    int Width() const;
+    int Height() const;
+    bool IsPrimary() const { return primary_; }
+
+    // Locks the display until Unlock on the same thread; rect null = the whole surface.
+    HRESULT Lock(const RECT* rect, LockedSurface* out);
+    HRESULT Unlock();
+
+    // src's rectangle (null: all) stretched onto this surface's rectangle (null: all);
+    // DDBLT_KEYSRC leaves out src's colour-key pixels.
+    HRESULT Blt(const RECT* dst, DisplaySurface* src, const RECT* srcRect, DWORD flags);
+    // src's rectangle copied to (x, y); DDBLTFAST_SRCCOLORKEY leaves out src's key pixels.
+    HRESULT BltFast(int x, int y, DisplaySurface* src, const RECT* srcRect, DWORD flags);
+
+    // The source colour key as a pixel value 0x00RRGGBB.
+    void SetColorKey(uint32_t pixel);
+    void ClearColorKey();
+
+    // A DC drawing on the surface (surface DC of the GDI); give it back with ReleaseDC.
+    HRESULT GetDC(HDC* out);
+    HRESULT ReleaseDC(HDC dc);
+
+    bool IsLost() const;
+    // Makes a lost surface usable again; an off-screen surface comes back cleared.
+    HRESULT Restore();
+
+    // Primary only: a new window surface or placement (after a resize or a move), the window
+    // its DCs belong to, and a callback run after each write (e.g. to schedule a composition).
+    void SetPlacement(gdi::SurfacePtr surface, const Placement& placement);
+    void SetOnChange(std::function<void()> onChange);
+
+    // The pixels behind the surface (the window surface for the primary).
+    gdi::SurfacePtr Pixels() const;
+    Display& Owner() const { return *display_; }
+
+    // Test hook: the next operations fail with DDERR_SURFACELOST until Restore.
+    void SimulateSurfaceLoss();
+
+private:
+    friend class Display;
+    DisplaySurface(std::shared_ptr<Display> display, gdi::SurfacePtr pixels, bool primary);
+    RECT Bounds() const;  // drawable rectangle in pixel-surface coordinates
+    POINT Origin() const;
+    void Changed();
+
+    std::shared_ptr<Display> display_;
+    gdi::SurfacePtr pixels_;
+    bool primary_;
+    Placement placement_;
+    HWND window_ = nullptr;
+    bool lost_ = false;
+    bool locked_ = false;
+    RECT lockedRect_{0, 0, 0, 0};
+    bool keyed_ = false;
+    uint32_t key_ = 0;
+    std::function<void()> onChange_;
+};
+
+class Display : public std::enable_shared_from_this<Display> {
+public:
+    static std::shared_ptr<Display> Create();
+    // The primary: the given window surface at placement.
+    std::shared_ptr<DisplaySurface> CreatePrimary(gdi::SurfacePtr windowSurface, const Placement& placement,
+                                                  HWND window);
+    // An off-screen 32-bpp surface, cleared; null for a size outside the limits.
+    std::shared_ptr<DisplaySurface> CreateSurface(int width, int height);
+    // Holds the display's lock across a sequence of operations.
+    std::unique_lock<std::recursive_mutex> Guard() { return std::unique_lock<std::recursive_mutex>(mutex_); }
+    std::recursive_mutex& Mutex() { return mutex_; }
+
+private:
+    Display() = default;
+    std::recursive_mutex mutex_;
+};
+
+// Test hook of the platform's fault API.
+inline void SimulateSurfaceLoss(DisplaySurface& surface) { surface.SimulateSurfaceLoss(); }
+
+}  // namespace w32::dd
