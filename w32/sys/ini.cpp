@@ -30,6 +30,12 @@ struct Line {
     std::string_view end;
 };
 
+// A last line without a line feed gets the file's line end, so what follows starts on a line
+// of its own.
+std::string_view EndOf(const Line& line, const std::string& nl) {
+    return line.end.find('\n') == std::string_view::npos ? std::string_view(nl) : line.end;
+}
+
 std::vector<Line> SplitLines(std::string_view text) {
     std::vector<Line> lines;
     size_t pos = 0;
@@ -114,12 +120,11 @@ std::string Update(std::string_view text, std::string_view section, const char* 
             continue;
         } else if (inSection && !done && KeyValue(line.body, k, v) && cp::FoldCase(k) == wantKey) {
             done = true;
-            if (value) out.append(k).append("=").append(value).append(line.end.empty() ? nl : line.end);
+            if (value) out.append(k).append("=").append(value).append(EndOf(line, nl));
             insertAt = out.size();
             continue;
         }
-        // A last line without an end gets one, so that what follows starts on its own line.
-        out.append(line.body).append(line.end.empty() ? std::string_view(nl) : line.end);
+        out.append(line.body).append(EndOf(line, nl));
         if (inSection && (KeyValue(line.body, k, v) || SectionName(line.body))) insertAt = out.size();
     }
     if (!key || !value || done) return out;
@@ -223,7 +228,13 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         return FALSE;
     }
     std::lock_guard<std::mutex> g(g_iniLock);
-    bool exists = ReadAll(host, text);
+    struct stat st {};
+    bool exists = stat(host.c_str(), &st) == 0;
+    // A file that is there but cannot be read is not replaced: its settings would be lost.
+    if (exists && !ReadAll(host, text)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     if (!exists && (!key || !value)) return TRUE;  // nothing to delete
     std::string updated = ini::Update(text, section, key, value);
     if (exists && updated == text) return TRUE;

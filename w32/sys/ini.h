@@ -12,7 +12,8 @@
 namespace w32 {
 
 // Copies the value (blanks and one pair of surrounding quotes stripped) or else the default
-// into buffer, at most size - 1 characters, terminated; answers the number copied.
+// into buffer, at most size - 1 characters, terminated; answers the number copied. A null
+// section or key gives the default (listing names is not offered).
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
                                LPCSTR fileName);
 // The value as a decimal with optional sign (negatives stay negative; text after the digits

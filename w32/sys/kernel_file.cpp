@@ -376,7 +376,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     std::string hostDir = ".";
     if (!dirPart.empty() && !path::ToResolvedHost(dirPart, hostDir))
         return Fail(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
-    if (hostDir.empty()) hostDir = "/";
+    if (hostDir.empty()) hostDir = ".";  // "C:" alone: the current folder
     DIR* d = opendir(hostDir.c_str());
     if (!d) return Fail(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
     auto find = std::make_shared<FindObject>();

@@ -75,6 +75,7 @@ TEST(IniEngine, WritesKeepEveryOtherLine) {
         {"[A]\r\nk=1", "A", "m", "2", "[A]\r\nk=1\r\nm=2\r\n"},
         {"", "Environment", "Volume", "-1", "[Environment]\r\nVolume=-1\r\n"},
         {"[A]\n", "A", "k", "表示", "[A]\nk=表示\n"},
+        {"]\n\xAA\r", "S", "k", "v", "]\n\xAA\n[S]\nk=v\n"},  // a last line ending in a lone CR
     };
     for (const auto& c : cases)
         EXPECT_EQ(ini::Update(c.text, c.section, c.key, c.value), c.expected)

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -102,6 +103,18 @@ TEST(Process, DebugOutputShellAndExitGoToTheirHooks) {
     ExitProcess(static_cast<UINT>(-1));
     sys::SetExitProcessHandler(nullptr);
     EXPECT_EQ(code, static_cast<UINT>(-1));
+}
+
+TEST(Process, DebugOutputReachesStderrAsUtf8OnlyWhenAskedFor) {
+    unsetenv("BRAKMOOR_DEBUG");
+    testing::internal::CaptureStderr();
+    OutputDebugStringA("quiet");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    setenv("BRAKMOOR_DEBUG", "1", 1);
+    testing::internal::CaptureStderr();
+    OutputDebugStringA("表示\r\n");
+    unsetenv("BRAKMOOR_DEBUG");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), reinterpret_cast<const char*>(u8"表示\r\n"));
 }
 
 int g_handlerCalls = 0;
