@@ -1,0 +1,36 @@
+// assetgen OUTPUT_DIR [--data DATA_DIR] [--stamp FILE]: writes every generated asset of the
+// program folder. The same inputs always give the same bytes.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "tools/assetgen/generator.h"
+
+int main(int argc, char** argv) {
+    std::string outDir, dataDir, stamp;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc)
+            dataDir = argv[++i];
+        else if (std::strcmp(argv[i], "--stamp") == 0 && i + 1 < argc)
+            stamp = argv[++i];
+        else
+            outDir = argv[i];
+    }
+    if (outDir.empty()) {
+        std::fprintf(stderr, "usage: assetgen OUTPUT_DIR [--data DATA_DIR] [--stamp FILE]\n");
+        return 2;
+    }
+    assetgen::Context ctx{assetgen::LoadMasterData(dataDir)};
+    assetgen::Output out(outDir);
+    std::vector<std::string> errors;
+    if (!assetgen::RunAll(ctx, out, errors)) {
+        for (const auto& e : errors) std::fprintf(stderr, "assetgen: %s\n", e.c_str());
+        return 1;
+    }
+    if (!stamp.empty()) {
+        std::ofstream s(stamp, std::ios::trunc);
+        for (const auto& f : out.Written()) s << f << '\n';
+    }
+    return 0;
+}
