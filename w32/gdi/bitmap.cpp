@@ -63,18 +63,20 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
     return NewBitmap(std::make_shared<Surface>(width, height, bpp), false);
 }
 
-HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
-                       UINT usage) {
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage) {
     DcState st;
     if ((dc && !Snapshot(dc, &st)) || !header) return nullptr;
     if (!(init & CBM_INIT)) {
-        if (!SizeAllowed(header->biWidth, header->biHeight < 0 ? -int64_t{header->biHeight} : header->biHeight))
+        if (!SizeAllowed(header->biWidth,
+                         header->biHeight < 0 ? -int64_t{header->biHeight} : header->biHeight))
             return nullptr;
         return NewBitmap(std::make_shared<Surface>(header->biWidth, std::abs(header->biHeight), 32), false);
     }
     if (!bits || !info || usage != DIB_RGB_COLORS) return nullptr;
     auto layout = CheckDib(info);
-    if (!layout || header->biWidth != layout->width || header->biHeight != info->bmiHeader.biHeight) return nullptr;
+    if (!layout || header->biWidth != layout->width || header->biHeight != info->bmiHeader.biHeight)
+        return nullptr;
     auto s = std::make_shared<Surface>();
     DibToSurface(*layout, info, static_cast<const uint8_t*>(bits), *s);
     return NewBitmap(s, false);
@@ -86,8 +88,9 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     auto layout = CheckDib(info);
     if (!layout || (layout->bpp != 16 && layout->bpp != 32)) return nullptr;
     // Only the surfaces' own formats: RGB555 and 0x00RRGGBB.
-    bool ok = layout->bpp == 16 ? layout->masks[0] == 0x7C00 && layout->masks[1] == 0x3E0 && layout->masks[2] == 0x1F
-                                : layout->masks[0] == 0xFF0000 && layout->masks[1] == 0xFF00 && layout->masks[2] == 0xFF;
+    bool ok = layout->bpp == 16
+                  ? layout->masks[0] == 0x7C00 && layout->masks[1] == 0x3E0 && layout->masks[2] == 0x1F
+                  : layout->masks[0] == 0xFF0000 && layout->masks[1] == 0xFF00 && layout->masks[2] == 0xFF;
     if (!ok) return nullptr;
     auto s = std::make_shared<Surface>(layout->width, layout->height, layout->bpp, layout->bottomUp);
     if (bits) *bits = s->bits.data();

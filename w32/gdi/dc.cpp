@@ -113,7 +113,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ h) {
             obj->font = h;
             obj->st.font = std::static_pointer_cast<FontObj>(what);
             return prev;
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 

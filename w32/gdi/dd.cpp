@@ -10,8 +10,6 @@ namespace w32::dd {
 
 namespace {
 
-using Lock2 = std::scoped_lock<std::recursive_mutex, std::recursive_mutex>;
-
 LONG Sat(int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 RECT Shift(const RECT& r, POINT o) {
@@ -23,10 +21,11 @@ RECT Shift(const RECT& r, POINT o) {
 
 std::shared_ptr<Display> Display::Create() { return std::shared_ptr<Display>(new Display); }
 
-std::shared_ptr<DisplaySurface> Display::CreatePrimary(gdi::SurfacePtr windowSurface, const Placement& placement,
-                                                       HWND window) {
+std::shared_ptr<DisplaySurface> Display::CreatePrimary(gdi::SurfacePtr windowSurface,
+                                                       const Placement& placement, HWND window) {
     if (!windowSurface) return nullptr;
-    auto s = std::shared_ptr<DisplaySurface>(new DisplaySurface(shared_from_this(), std::move(windowSurface), true));
+    auto s = std::shared_ptr<DisplaySurface>(
+        new DisplaySurface(shared_from_this(), std::move(windowSurface), true));
     s->placement_ = placement;
     s->window_ = window;
     return s;
@@ -79,8 +78,8 @@ HRESULT DisplaySurface::Lock(const RECT* rect, LockedSurface* out) {
     RECT r = b;
     if (rect) {
         r = Shift(*rect, o);
-        if (r.left < b.left || r.top < b.top || r.right > b.right || r.bottom > b.bottom || r.left >= r.right ||
-            r.top >= r.bottom)
+        if (r.left < b.left || r.top < b.top || r.right > b.right || r.bottom > b.bottom ||
+            r.left >= r.right || r.top >= r.bottom)
             return fail(DDERR_INVALIDPARAMS);
     }
     if (b.left >= b.right) return fail(DDERR_INVALIDPARAMS);
@@ -114,7 +113,13 @@ HRESULT DisplaySurface::Unlock() {
 
 HRESULT DisplaySurface::Blt(const RECT* dst, DisplaySurface* src, const RECT* srcRect, DWORD flags) {
     if (!src) return DDERR_INVALIDPARAMS;
-    Lock2 g(display_->Mutex(), src->display_->Mutex());
+    std::unique_lock<std::recursive_mutex> g1(display_->Mutex(), std::defer_lock), g2;
+    if (src->display_ == display_) {
+        g1.lock();
+    } else {
+        g2 = std::unique_lock<std::recursive_mutex>(src->display_->Mutex(), std::defer_lock);
+        std::lock(g1, g2);
+    }
     if (lost_ || src->lost_) return DDERR_SURFACELOST;
     if (locked_ || src->locked_) return DDERR_SURFACEBUSY;
     RECT db = Bounds(), sb = src->Bounds();
@@ -129,12 +134,12 @@ HRESULT DisplaySurface::Blt(const RECT* dst, DisplaySurface* src, const RECT* sr
     auto& sp = *src->pixels_;
     if (&dp == &sp) {
         std::lock_guard<std::mutex> l(dp.mutex);
-        gdi::Blit(dp, db, d.left, d.top, d.right - d.left, d.bottom - d.top, &sp, s.left, s.top, s.right - s.left,
-                  s.bottom - s.top, 0x00CC0020, ctx);
+        gdi::Blit(dp, db, d.left, d.top, d.right - d.left, d.bottom - d.top, &sp, s.left, s.top,
+                  s.right - s.left, s.bottom - s.top, 0x00CC0020, ctx);
     } else {
         std::scoped_lock l(dp.mutex, sp.mutex);
-        gdi::Blit(dp, db, d.left, d.top, d.right - d.left, d.bottom - d.top, &sp, s.left, s.top, s.right - s.left,
-                  s.bottom - s.top, 0x00CC0020, ctx);
+        gdi::Blit(dp, db, d.left, d.top, d.right - d.left, d.bottom - d.top, &sp, s.left, s.top,
+                  s.right - s.left, s.bottom - s.top, 0x00CC0020, ctx);
     }
     Changed();
     return DD_OK;

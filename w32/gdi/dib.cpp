@@ -27,7 +27,8 @@ struct Channel {
         uint32_t c = (v & mask) >> shift;
         if (bits >= 8) return (c >> (bits - 8)) & 0xFF;
         uint32_t out = 0;
-        for (int have = 0; have < 8; have += bits) out |= (have + bits <= 8) ? c << (8 - have - bits) : c >> (have + bits - 8);
+        for (int have = 0; have < 8; have += bits)
+            out |= (have + bits <= 8) ? c << (8 - have - bits) : c >> (have + bits - 8);
         return out & 0xFF;
     }
 };
@@ -80,7 +81,8 @@ void DibToSurface(const DibLayout& l, const BITMAPINFO* info, const uint8_t* bit
     out.Reset(l.width, l.height, 32);
     std::vector<uint32_t> table(l.colours);
     const uint8_t* t = reinterpret_cast<const uint8_t*>(info) + sizeof(BITMAPINFOHEADER);
-    for (int i = 0; i < l.colours; ++i) table[i] = (uint32_t{t[4 * i + 2]} << 16) | (t[4 * i + 1] << 8) | t[4 * i];
+    for (int i = 0; i < l.colours; ++i)
+        table[i] = (uint32_t{t[4 * i + 2]} << 16) | (t[4 * i + 1] << 8) | t[4 * i];
     Channel r(l.masks[0]), g(l.masks[1]), b(l.masks[2]);
     for (int y = 0; y < l.height; ++y) {
         const uint8_t* src = bits + static_cast<size_t>(l.bottomUp ? l.height - 1 - y : y) * l.stride;

@@ -15,11 +15,11 @@ struct DibLayout {
     int width = 0, height = 0;  // height positive; bottomUp tells the row order
     bool bottomUp = true;
     int bpp = 0;
-    size_t stride = 0;      // bytes a row, padded to 4
-    size_t imageBytes = 0;  // stride * height: what the pixels must hold
-    int colours = 0;        // colour table entries (depths up to 8)
+    size_t stride = 0;              // bytes a row, padded to 4
+    size_t imageBytes = 0;          // stride * height: what the pixels must hold
+    int colours = 0;                // colour table entries (depths up to 8)
     uint32_t masks[3] = {0, 0, 0};  // red, green, blue (16 and 32 bpp)
-    size_t infoBytes = 0;   // header + colour table or masks
+    size_t infoBytes = 0;           // header + colour table or masks
 };
 
 // The layout of a DIB whose BITMAPINFO has infoBytes bytes readable (SIZE_MAX: unknown), or

@@ -35,7 +35,8 @@ BOOL DoBlit(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw
     int ssx = usesSrc ? Sat(int64_t{sx} + s.origin.x) : 0, ssy = usesSrc ? Sat(int64_t{sy} + s.origin.y) : 0;
     if (!usesSrc || s.surface == d.surface) {
         std::lock_guard<std::mutex> lock(d.surface->mutex);
-        Blit(*d.surface, d.clip, dx, dy, w, h, usesSrc ? d.surface.get() : nullptr, ssx, ssy, sw, sh, rop, ctx);
+        Blit(*d.surface, d.clip, dx, dy, w, h, usesSrc ? d.surface.get() : nullptr, ssx, ssy, sw, sh, rop,
+             ctx);
     } else {
         std::scoped_lock lock(d.surface->mutex, s.surface->mutex);
         Blit(*d.surface, d.clip, dx, dy, w, h, s.surface.get(), ssx, ssy, sw, sh, rop, ctx);
@@ -109,8 +110,10 @@ void Line(const DcState& st, Surface& s, POINT a, POINT b) {
         auto cut = [&](double p, double q) {
             if (p == 0) return q >= 0;
             double t = q / p;
-            if (p < 0) t0 = std::max(t0, t);
-            else t1 = std::min(t1, t);
+            if (p < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
             return t0 <= t1;
         };
         if (!cut(-fx, x - bx0) || !cut(fx, bx1 - x) || !cut(-fy, y - by0) || !cut(fy, by1 - y)) return;
@@ -172,7 +175,8 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
 
 BOOL InvertRect(HDC dc, const RECT* rect) {
     if (!rect) return FALSE;
-    return WithSurface(dc, [&](const DcState& st, Surface& s) { InvertValue(s, st.clip, ToSurface(st, *rect)); });
+    return WithSurface(dc,
+                       [&](const DcState& st, Surface& s) { InvertValue(s, st.clip, ToSurface(st, *rect)); });
 }
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {

@@ -39,8 +39,10 @@ const std::vector<uint32_t>& CodeTable() {
         for (int b = 0; b < 256; ++b) {
             if (cp::IsLeadByte(static_cast<unsigned char>(b))) continue;
             char c = static_cast<char>(b);
-            if (b < 0x80) t[b] = b;
-            else if (cp::ToUtf8(std::string_view(&c, 1), out)) t[b] = DecodeUtf8One(out);
+            if (b < 0x80)
+                t[b] = b;
+            else if (cp::ToUtf8(std::string_view(&c, 1), out))
+                t[b] = DecodeUtf8One(out);
         }
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
             if (!cp::IsLeadByte(static_cast<unsigned char>(lead))) continue;
@@ -75,20 +77,21 @@ std::string EncodeUtf8(uint32_t c) {
 }
 
 // The font file of a family: $W32_FONTS first, then fontconfig; empty when not found.
-std::string FindFontFile(const char* family, const char* fileName) {
+// config: a private fontconfig configuration (null: none could be loaded).
+std::string FindFontFile(FcConfig* config, const char* family, const char* fileName) {
     if (const char* dir = std::getenv("W32_FONTS")) {
         std::filesystem::path p = std::filesystem::path(dir) / fileName;
         std::error_code ec;
         if (std::filesystem::exists(p, ec)) return p.string();
     }
     std::string result;
-    if (!FcInit()) return result;
+    if (!config) return result;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family));
     if (!pat) return result;
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcConfigSubstitute(config, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult res;
-    FcPattern* match = FcFontMatch(nullptr, pat, &res);
+    FcPattern* match = FcFontMatch(config, pat, &res);
     FcChar8* file = nullptr;
     FcChar8* got = nullptr;
     if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
@@ -100,10 +103,30 @@ std::string FindFontFile(const char* family, const char* fileName) {
     return result;
 }
 
+struct FontFiles {
+    std::string gothic, pgothic;
+};
+
+// Both files, looked up once with a configuration of our own that is released afterwards.
+const FontFiles& Files() {
+    static FontFiles files = [] {
+        FontFiles f;
+        FcConfig* config = FcInitLoadConfigAndFonts();
+        f.gothic = FindFontFile(config, "IPAGothic", "ipag.ttf");
+        f.pgothic = FindFontFile(config, "IPAPGothic", "ipagp.ttf");
+        if (config) FcConfigDestroy(config);
+        return f;
+    }();
+    return files;
+}
+
 }  // namespace
 
 class Face {
 public:
+    ~Face() {
+        if (font) TTF_CloseFont(font);
+    }
     FontMetrics m;
     TTF_Font* font = nullptr;  // null: the built-in box font
     std::unordered_map<uint32_t, std::shared_ptr<const Glyph>> glyphs;
@@ -204,9 +227,7 @@ Face* FaceFor(const LOGFONTA& lf) {
     auto key = std::make_tuple(proportional, lf.lfHeight, bold, gBuiltinOnly.load());
     auto it = cache.find(key);
     if (it != cache.end()) return it->second.get();
-    static std::string gothic = FindFontFile("IPAGothic", "ipag.ttf");
-    static std::string pgothic = FindFontFile("IPAPGothic", "ipagp.ttf");
-    auto made = Open(proportional ? pgothic : gothic, lf.lfHeight, bold, !proportional);
+    auto made = Open(proportional ? Files().pgothic : Files().gothic, lf.lfHeight, bold, !proportional);
     return cache.emplace(key, std::move(made)).first->second.get();
 }
 

@@ -28,8 +28,8 @@ struct TextChar {
 
 struct FontMetrics {
     int height = 0, ascent = 0, descent = 0, em = 0;
-    int half = 0;   // advance of a half-width character (fixed pitch)
-    int full = 0;   // advance of a full-width character
+    int half = 0;  // advance of a half-width character (fixed pitch)
+    int full = 0;  // advance of a full-width character
     bool fixed = false;
     bool builtin = false;
 };

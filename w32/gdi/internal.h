@@ -26,10 +26,6 @@ bool GetRegionRects(HRGN rgn, std::vector<RECT>* out);
 // The surface behind a bitmap or DIB section; null for a handle that is no bitmap.
 SurfacePtr GetBitmapSurface(HBITMAP bmp);
 
-}  // namespace w32::gdi
-
-namespace w32::gdi {
-
 // The virtual screen size that GetDeviceCaps(HORZRES/VERTRES) answers; the window manager sets it.
 void SetScreenSize(int width, int height);
 
@@ -47,5 +43,8 @@ struct TextTraceEntry {
 void SetTextTrace(bool on);
 std::vector<TextTraceEntry> TextTrace();
 void ClearTextTrace();
+
+// Tests: draw with the built-in box font only, as when no font file is installed.
+void SetBuiltinFontOnly(bool on);
 
 }  // namespace w32::gdi

@@ -118,8 +118,8 @@ void SetScreenSize(int width, int height) {
 
 RECT ToSurface(const DcState& st, const RECT& r) {
     auto sat = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    return {sat(int64_t{r.left} + st.origin.x), sat(int64_t{r.top} + st.origin.y), sat(int64_t{r.right} + st.origin.x),
-            sat(int64_t{r.bottom} + st.origin.y)};
+    return {sat(int64_t{r.left} + st.origin.x), sat(int64_t{r.top} + st.origin.y),
+            sat(int64_t{r.right} + st.origin.x), sat(int64_t{r.bottom} + st.origin.y)};
 }
 
 int ScreenWidth() { return G().screenW; }
@@ -239,17 +239,27 @@ COLORREF GetNearestColor(HDC, COLORREF colour) { return colour & 0xFFFFFF; }
 
 int GetDeviceCaps(HDC, int index) {
     switch (index) {
-        case HORZRES: return ScreenWidth();
-        case VERTRES: return ScreenHeight();
-        case BITSPIXEL: return 32;
-        case PLANES: return 1;
-        case NUMCOLORS: return -1;
-        case RASTERCAPS: return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT;
+        case HORZRES:
+            return ScreenWidth();
+        case VERTRES:
+            return ScreenHeight();
+        case BITSPIXEL:
+            return 32;
+        case PLANES:
+            return 1;
+        case NUMCOLORS:
+            return -1;
+        case RASTERCAPS:
+            return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT;
         case LOGPIXELSX:
-        case LOGPIXELSY: return 96;
-        case SIZEPALETTE: return 0;
-        case NUMRESERVED: return 20;
-        default: return 0;
+        case LOGPIXELSY:
+            return 96;
+        case SIZEPALETTE:
+            return 0;
+        case NUMRESERVED:
+            return 20;
+        default:
+            return 0;
     }
 }
 

@@ -37,8 +37,11 @@ struct Converter {
     int from, to;
     uint32_t srcBk, text, bk;
     Converter(const Surface& src, const Surface& dst, const BlitContext& ctx)
-        : from(src.bpp), to(dst.bpp), srcBk(ColorToValue(src, ctx.srcBk)),
-          text(ColorToValue(dst, ctx.dstText)), bk(ColorToValue(dst, ctx.dstBk)) {}
+        : from(src.bpp),
+          to(dst.bpp),
+          srcBk(ColorToValue(src, ctx.srcBk)),
+          text(ColorToValue(dst, ctx.dstText)),
+          bk(ColorToValue(dst, ctx.dstBk)) {}
     void Run(uint32_t* v, int n) const {
         if (from == to) return;
         if (from == 1) {
@@ -73,16 +76,26 @@ void ApplyRow(T* d, const uint32_t* s, int n, uint32_t mask, uint32_t alpha, Op 
 template <class T>
 void ApplyRopRow(T* d, const uint32_t* s, int n, uint32_t f, uint32_t p, uint32_t mask, uint32_t alpha) {
     switch (f) {
-        case 0xCC: return ApplyRow(d, s, n, mask, alpha, [](uint32_t sv, uint32_t) { return sv; });
-        case 0x88: return ApplyRow(d, s, n, mask, alpha, [](uint32_t sv, uint32_t dv) { return sv & dv; });
-        case 0xEE: return ApplyRow(d, s, n, mask, alpha, [](uint32_t sv, uint32_t dv) { return sv | dv; });
-        case 0x66: return ApplyRow(d, s, n, mask, alpha, [](uint32_t sv, uint32_t dv) { return sv ^ dv; });
-        case 0x33: return ApplyRow(d, s, n, mask, alpha, [](uint32_t sv, uint32_t) { return ~sv; });
-        case 0x00: return ApplyRow(d, s, n, mask, alpha, [](uint32_t, uint32_t) { return 0u; });
-        case 0xFF: return ApplyRow(d, s, n, mask, alpha, [](uint32_t, uint32_t) { return ~0u; });
-        case 0xF0: return ApplyRow(d, s, n, mask, alpha, [p](uint32_t, uint32_t) { return p; });
-        case 0x55: return ApplyRow(d, s, n, mask, alpha, [](uint32_t, uint32_t dv) { return ~dv; });
-        case 0x5A: return ApplyRow(d, s, n, mask, alpha, [p](uint32_t, uint32_t dv) { return p ^ dv; });
+        case 0xCC:
+            return ApplyRow(d, s, n, mask, alpha, [](uint32_t sv, uint32_t) { return sv; });
+        case 0x88:
+            return ApplyRow(d, s, n, mask, alpha, [](uint32_t sv, uint32_t dv) { return sv & dv; });
+        case 0xEE:
+            return ApplyRow(d, s, n, mask, alpha, [](uint32_t sv, uint32_t dv) { return sv | dv; });
+        case 0x66:
+            return ApplyRow(d, s, n, mask, alpha, [](uint32_t sv, uint32_t dv) { return sv ^ dv; });
+        case 0x33:
+            return ApplyRow(d, s, n, mask, alpha, [](uint32_t sv, uint32_t) { return ~sv; });
+        case 0x00:
+            return ApplyRow(d, s, n, mask, alpha, [](uint32_t, uint32_t) { return 0u; });
+        case 0xFF:
+            return ApplyRow(d, s, n, mask, alpha, [](uint32_t, uint32_t) { return ~0u; });
+        case 0xF0:
+            return ApplyRow(d, s, n, mask, alpha, [p](uint32_t, uint32_t) { return p; });
+        case 0x55:
+            return ApplyRow(d, s, n, mask, alpha, [](uint32_t, uint32_t dv) { return ~dv; });
+        case 0x5A:
+            return ApplyRow(d, s, n, mask, alpha, [p](uint32_t, uint32_t dv) { return p ^ dv; });
         default:
             return ApplyRow(d, s, n, mask, alpha,
                             [f, p](uint32_t sv, uint32_t dv) { return Ternary(f, p, sv, dv); });
@@ -120,7 +133,8 @@ void RopRow(Surface& dst, int y, int x0, int n, const uint32_t* src, uint32_t f,
 
 #if defined(__x86_64__)
 // Eight pixels a step where the processor has AVX2 (checked once at run time).
-__attribute__((target("avx2"))) int CopyRow32Avx2(uint32_t* d, const uint32_t* s, int n, const uint32_t* key) {
+__attribute__((target("avx2"))) int CopyRow32Avx2(uint32_t* d, const uint32_t* s, int n,
+                                                  const uint32_t* key) {
     int i = 0;
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
     if (!key) {
@@ -142,11 +156,15 @@ __attribute__((target("avx2"))) int CopyRow32Avx2(uint32_t* d, const uint32_t* s
     return i;
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+const bool kHasAvx2 = [] {
+    __builtin_cpu_init();  // may run before the run time's own constructors
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 #endif
 
 // 32 -> 32 copy of one row, optionally keyed: the hot path of every sheet blit.
-void CopyRow32(uint32_t* __restrict d, const uint32_t* __restrict s, int n, const std::optional<uint32_t>& key) {
+void CopyRow32(uint32_t* __restrict d, const uint32_t* __restrict s, int n,
+               const std::optional<uint32_t>& key) {
     int i = 0;
 #if defined(__x86_64__)
     if (kHasAvx2) i = CopyRow32Avx2(d, s, n, key ? &*key : nullptr);
@@ -169,8 +187,9 @@ struct Axis {
 
 // Normalises a possibly negative extent into a start and positive length plus a mirror flag.
 Axis Normalize(int pos, int len) {
-    if (len < 0) return {static_cast<int>(std::clamp<int64_t>(int64_t{pos} + len, INT32_MIN, INT32_MAX)),
-                         len == INT32_MIN ? INT32_MAX : -len, true};
+    if (len < 0)
+        return {static_cast<int>(std::clamp<int64_t>(int64_t{pos} + len, INT32_MIN, INT32_MAX)),
+                len == INT32_MIN ? INT32_MAX : -len, true};
     return {pos, len, false};
 }
 
@@ -203,6 +222,7 @@ void BlitPlain(Surface& dst, RECT c, int x, int y, const Surface& src, int sx, i
     // Within one surface, rows run away from the overlap and each source span is read first.
     bool upward = same && offY < 0;
     bool fast32 = dst.bpp == 32 && src.bpp == 32 && f == 0xCC && !same;
+    bool direct32 = dst.bpp == 32 && src.bpp == 32 && !same && !key;
     static thread_local std::vector<uint32_t> raw, vals;
     if (raw.size() < static_cast<size_t>(n)) raw.resize(n), vals.resize(n);
     Converter conv(src, dst, ctx);
@@ -210,16 +230,12 @@ void BlitPlain(Surface& dst, RECT c, int x, int y, const Surface& src, int sx, i
         int drow = static_cast<int>(upward ? bottom - 1 - i : top + i);
         int srow = static_cast<int>(drow + offY);
         if (fast32) {
-            // Rows of a cell are far apart in memory: fetch a few rows ahead.
-            int64_t ahead = i + 4;
-            if (ahead < bottom - top) {
-                int pr = static_cast<int>(top + ahead);
-                __builtin_prefetch(src.Row32(static_cast<int>(pr + offY)) + sx0);
-                __builtin_prefetch(src.Row32(static_cast<int>(pr + offY)) + sx0 + n - 1);
-                __builtin_prefetch(dst.Row32(pr) + left, 1);
-                __builtin_prefetch(dst.Row32(pr) + left + n - 1, 1);
-            }
             CopyRow32(dst.Row32(drow) + left, src.Row32(srow) + sx0, n, key);
+            continue;
+        }
+        if (direct32) {
+            // Raster operations are bitwise: the source alpha only reaches bits the write masks off.
+            RopRow(dst, drow, static_cast<int>(left), n, src.Row32(srow) + sx0, f, pattern, {}, nullptr);
             continue;
         }
         ReadRow(src, srow, sx0, n, raw.data());
@@ -281,7 +297,8 @@ void FillValue(Surface& dst, const RECT& clip, const RECT& r, uint32_t value) {
 
 void InvertValue(Surface& dst, const RECT& clip, const RECT& r) {
     RECT c = ClipToSurface(dst, clip, r);
-    for (int y = c.top; y < c.bottom; ++y) RopRow(dst, y, c.left, c.right - c.left, nullptr, 0x55, 0, {}, nullptr);
+    for (int y = c.top; y < c.bottom; ++y)
+        RopRow(dst, y, c.left, c.right - c.left, nullptr, 0x55, 0, {}, nullptr);
 }
 
 void Blit(Surface& dst, const RECT& clip, int x, int y, int w, int h, const Surface* src, int sx, int sy,
@@ -299,7 +316,8 @@ void Blit(Surface& dst, const RECT& clip, int x, int y, int w, int h, const Surf
     uint32_t pattern = ColorToValue(dst, ctx.brush);
     int n = c.right - c.left;
     if (!usesSrc) {
-        for (int row = c.top; row < c.bottom; ++row) RopRow(dst, row, c.left, n, nullptr, f, pattern, {}, nullptr);
+        for (int row = c.top; row < c.bottom; ++row)
+            RopRow(dst, row, c.left, n, nullptr, f, pattern, {}, nullptr);
         return;
     }
     if (w == sw && h == sh && w > 0 && h > 0) return BlitPlain(dst, c, x, y, *src, sx, sy, f, pattern, ctx);
@@ -324,7 +342,8 @@ void Blit(Surface& dst, const RECT& clip, int x, int y, int w, int h, const Surf
         }
     if (first < 0) return;
     bool contiguous = !dx.flip && !ax.flip && dx.len == ax.len;
-    bool fast32 = contiguous && dst.bpp == 32 && src->bpp == 32 && f == 0xCC;
+    bool copy32 = dst.bpp == 32 && src->bpp == 32 && f == 0xCC;
+    bool fast32 = contiguous && copy32;
     Converter conv(*src, dst, ctx);
     std::vector<uint32_t> raw(n), vals(n);
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
@@ -333,6 +352,17 @@ void Blit(Surface& dst, const RECT& clip, int x, int y, int w, int h, const Surf
         int drow = c.top + i;
         if (fast32) {
             CopyRow32(dst.Row32(drow) + c.left + first, src->Row32(sr) + cols[first], last - first + 1, key);
+            continue;
+        }
+        if (copy32) {
+            // A stretched 32-bit copy gathers through the column map directly.
+            const uint32_t* srow = src->Row32(sr);
+            uint32_t* drow32 = dst.Row32(drow) + c.left;
+            for (int j = first; j <= last; ++j) {
+                if (cols[j] < 0) continue;
+                uint32_t v = srow[cols[j]];
+                if (!key || (v & 0xFFFFFF) != *key) drow32[j] = v | 0xFF000000u;
+            }
             continue;
         }
         if (contiguous) {

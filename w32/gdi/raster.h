@@ -13,9 +13,7 @@
 namespace w32::gdi {
 
 // 0x00RRGGBB of a COLORREF (palette flag ignored) and back.
-constexpr uint32_t ColorToRgb(COLORREF c) {
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
+constexpr uint32_t ColorToRgb(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 constexpr COLORREF RgbToColor(uint32_t rgb) {
     return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
 }
@@ -34,16 +32,16 @@ constexpr uint32_t RgbToMono(uint32_t rgb) {
 // A colour in a surface's value space: 24-bit RGB (32 bpp), RGB555 (16 bpp) or 0/1 (1 bpp).
 uint32_t ColorToValue(const Surface& s, COLORREF c);
 COLORREF ValueToColor(const Surface& s, uint32_t v);
-uint32_t ReadValue(const Surface& s, int x, int y);   // caller checks Contains
+uint32_t ReadValue(const Surface& s, int x, int y);     // caller checks Contains
 void WriteValue(Surface& s, int x, int y, uint32_t v);  // alpha 255 on 32 bpp
 
 // The colours of a blit that mono conversion needs.
 struct BlitContext {
-    COLORREF srcBk = 0xFFFFFF;    // source DC's background: colour -> mono gives 1 for it
-    COLORREF dstText = 0;         // mono -> colour: 0 becomes the text colour
-    COLORREF dstBk = 0xFFFFFF;    //                 1 becomes the background colour
-    COLORREF brush = 0;           // pattern colour (solid brushes)
-    bool hasBrush = false;        // a null brush makes pattern ROPs draw nothing
+    COLORREF srcBk = 0xFFFFFF;       // source DC's background: colour -> mono gives 1 for it
+    COLORREF dstText = 0;            // mono -> colour: 0 becomes the text colour
+    COLORREF dstBk = 0xFFFFFF;       //                 1 becomes the background colour
+    COLORREF brush = 0;              // pattern colour (solid brushes)
+    bool hasBrush = false;           // a null brush makes pattern ROPs draw nothing
     std::optional<COLORREF> srcKey;  // skip source pixels of this colour (display surfaces)
 };
 

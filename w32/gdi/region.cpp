@@ -18,10 +18,14 @@ const std::vector<Span>* SpansAt(const std::vector<Band>& bands, size_t& cursor,
 
 bool Inside(bool a, bool b, Region::Op op) {
     switch (op) {
-        case Region::Op::And: return a && b;
-        case Region::Op::Or: return a || b;
-        case Region::Op::Xor: return a != b;
-        case Region::Op::Diff: return a && !b;
+        case Region::Op::And:
+            return a && b;
+        case Region::Op::Or:
+            return a || b;
+        case Region::Op::Xor:
+            return a != b;
+        case Region::Op::Diff:
+            return a && !b;
     }
     return false;
 }
@@ -135,14 +139,26 @@ RECT Region::Box() const {
 }
 
 void Region::Offset(LONG dx, LONG dy) {
+    // Saturating, so a huge offset cannot wrap coordinates around.
+    auto add = [](LONG v, LONG d) {
+        return static_cast<LONG>(std::clamp<int64_t>(int64_t{v} + d, INT32_MIN, INT32_MAX));
+    };
     for (auto& band : bands_) {
-        band.top += dy;
-        band.bottom += dy;
+        band.top = add(band.top, dy);
+        band.bottom = add(band.bottom, dy);
         for (auto& s : band.spans) {
-            s.left += dx;
-            s.right += dx;
+            s.left = add(s.left, dx);
+            s.right = add(s.right, dx);
         }
     }
+    // Saturation can flatten bands or spans; drop what became empty.
+    std::vector<Band> kept;
+    for (auto& band : bands_) {
+        if (band.top >= band.bottom) continue;
+        std::erase_if(band.spans, [](const Span& s) { return s.left >= s.right; });
+        if (!band.spans.empty()) kept.push_back(std::move(band));
+    }
+    bands_ = std::move(kept);
 }
 
 std::vector<RECT> Region::Rects() const {

@@ -69,11 +69,20 @@ int CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode) {
         if (!Copy(src2, &b)) return ERROR;
         Region::Op op;
         switch (mode) {
-            case RGN_AND: op = Region::Op::And; break;
-            case RGN_OR: op = Region::Op::Or; break;
-            case RGN_XOR: op = Region::Op::Xor; break;
-            case RGN_DIFF: op = Region::Op::Diff; break;
-            default: return ERROR;
+            case RGN_AND:
+                op = Region::Op::And;
+                break;
+            case RGN_OR:
+                op = Region::Op::Or;
+                break;
+            case RGN_XOR:
+                op = Region::Op::Xor;
+                break;
+            case RGN_DIFF:
+                op = Region::Op::Diff;
+                break;
+            default:
+                return ERROR;
         }
         result = Region::Combine(a, b, op);
     }

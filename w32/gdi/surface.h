@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace w32::gdi {
 
 struct Surface {
@@ -21,7 +23,9 @@ struct Surface {
     mutable std::mutex mutex;
 
     Surface() = default;
-    Surface(int w, int h, int bitsPerPixel, bool bottomUpRows = false) { Reset(w, h, bitsPerPixel, bottomUpRows); }
+    Surface(int w, int h, int bitsPerPixel, bool bottomUpRows = false) {
+        Reset(w, h, bitsPerPixel, bottomUpRows);
+    }
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
@@ -33,7 +37,20 @@ struct Surface {
         bottomUp = bottomUpRows;
         int bytesPerPixel = bpp == 32 ? 4 : bpp == 16 ? 2 : 1;
         pitch = bpp == 16 ? ((width * 2 + 3) & ~3) : width * bytesPerPixel;
-        bits.assign(static_cast<size_t>(pitch) * height, 0);
+        size_t bytes = static_cast<size_t>(pitch) * height;
+        std::vector<uint8_t>().swap(bits);
+        bits.reserve(bytes);
+        AdviseHugePages(bits.data(), bytes);
+        bits.assign(bytes, 0);
+    }
+
+    // Large surfaces ask for huge pages before their memory is first touched: blits walk rows
+    // far apart, and 4 KiB pages would cost a TLB miss a row.
+    static void AdviseHugePages(void* p, size_t bytes) {
+        constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+        auto begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+        auto end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kHuge - 1);
+        if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     }
 
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }

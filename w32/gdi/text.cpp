@@ -21,8 +21,8 @@ void Trace(HDC dc, const DcState& st, std::string text, const RECT& rect) {
     if (!gTraceOn) return;
     const LOGFONTA& lf = st.font->lf;
     gTrace.push_back({dc, GetDCWindow(dc), std::move(text), rect,
-                      std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)), lf.lfHeight, lf.lfWeight,
-                      st.text});
+                      std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)), lf.lfHeight,
+                      lf.lfWeight, st.text});
 }
 
 // One laid-out line: characters, which of them carry an underline, and the advances.
@@ -73,8 +73,8 @@ std::vector<Placed> Place(Face* face, const Line& line, bool expand) {
 }
 
 // Paints placed glyphs with their top-left at logical (x, y), within clip (logical) when given.
-void Paint(const DcState& st, const std::vector<Placed>& placed, const FontMetrics& m, bool underlineAll, int x,
-           int y, const RECT* clip) {
+void Paint(const DcState& st, const std::vector<Placed>& placed, const FontMetrics& m, bool underlineAll,
+           int x, int y, const RECT* clip) {
     Surface& s = *st.surface;
     RECT c = st.clip;
     if (clip) {
@@ -98,7 +98,8 @@ void Paint(const DcState& st, const std::vector<Placed>& placed, const FontMetri
         }
         if (p.underline || underlineAll) {
             int64_t py = oy + std::min(m.ascent + 1, m.height - 1);
-            RECT u{static_cast<LONG>(std::clamp<int64_t>(ox + p.x, INT32_MIN, INT32_MAX)), static_cast<LONG>(py),
+            RECT u{static_cast<LONG>(std::clamp<int64_t>(ox + p.x, INT32_MIN, INT32_MAX)),
+                   static_cast<LONG>(py),
                    static_cast<LONG>(std::clamp<int64_t>(ox + p.x + p.advance, INT32_MIN, INT32_MAX)),
                    static_cast<LONG>(py + 1)};
             FillValue(s, c, u, value);
@@ -183,7 +184,7 @@ Line Slice(const Line& l, size_t from, size_t to) {
 
 // Breaks a line to the width: after spaces, around double-byte characters, or (for a word
 // longer than the width) between any two characters.
-std::vector<Line> WrapLine(Face* face, const Line& l, int width, bool expand) {
+std::vector<Line> WrapLine(Face* face, const Line& l, int width) {
     std::vector<Line> out;
     size_t start = 0;
     while (start < l.chars.size()) {
@@ -201,7 +202,6 @@ std::vector<Line> WrapLine(Face* face, const Line& l, int width, bool expand) {
         size_t trimmed = end;
         while (trimmed > start && l.chars[trimmed - 1].code == ' ') --trimmed;
         out.push_back(Slice(l, start, trimmed));
-        (void)expand;
         start = end;
         while (start < l.chars.size() && l.chars[start].code == ' ' && end != l.chars.size()) ++start;
     }
@@ -211,7 +211,6 @@ std::vector<Line> WrapLine(Face* face, const Line& l, int width, bool expand) {
 
 std::vector<Line> Layout(Face* face, std::string_view text, const RECT& rect, UINT format) {
     bool prefix = !(format & DT_NOPREFIX);
-    bool expand = format & DT_EXPANDTABS;
     std::vector<std::string_view> paragraphs;
     if (format & DT_SINGLELINE) {
         paragraphs.push_back(text);
@@ -232,7 +231,7 @@ std::vector<Line> Layout(Face* face, std::string_view text, const RECT& rect, UI
     for (auto p : paragraphs) {
         Line l = prefix ? PrefixLine(p) : PlainLine(p);
         if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
-            auto wrapped = WrapLine(face, l, std::max<LONG>(1, rect.right - rect.left), expand);
+            auto wrapped = WrapLine(face, l, std::max<LONG>(1, rect.right - rect.left));
             lines.insert(lines.end(), wrapped.begin(), wrapped.end());
         } else {
             lines.push_back(std::move(l));
@@ -396,14 +395,18 @@ int DrawTextA(HDC dc, LPCSTR text, int length, RECT* rect, UINT format) {
     if (!st.surface) return 0;
     int y = rect->top;
     if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
-        else if (format & DT_BOTTOM) y = rect->bottom - lineHeight;
+        if (format & DT_VCENTER)
+            y = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+        else if (format & DT_BOTTOM)
+            y = rect->bottom - lineHeight;
     }
     const RECT* clip = (format & DT_NOCLIP) ? nullptr : rect;
     for (size_t i = 0; i < lines.size(); ++i, y += lineHeight) {
         int x = rect->left;
-        if (format & DT_CENTER) x = rect->left + (rect->right - rect->left - widths[i]) / 2;
-        else if (format & DT_RIGHT) x = rect->right - widths[i];
+        if (format & DT_CENTER)
+            x = rect->left + (rect->right - rect->left - widths[i]) / 2;
+        else if (format & DT_RIGHT)
+            x = rect->right - widths[i];
         RECT box{x, y, x + widths[i], y + lineHeight};
         DrawLine(st, face, lines[i], x, y, clip, expand, st.bkMode == OPAQUE ? &box : nullptr);
         if (!lines[i].bytes.empty()) Trace(dc, st, lines[i].bytes, box);

@@ -90,8 +90,8 @@ TEST(Dib, EveryDepthConverts) {
         d.Colour(255, 255, 255);
         size_t stride = d.bits.size() / 2;
         if (bpp == 4) {
-            d.bits[0] = 0x23;           // bottom: blue, white
-            d.bits[stride] = 0x01;      // top: red, green
+            d.bits[0] = 0x23;       // bottom: blue, white
+            d.bits[stride] = 0x01;  // top: red, green
         } else {
             d.bits[0] = 2, d.bits[1] = 3;
             d.bits[stride] = 0, d.bits[stride + 1] = 1;

@@ -140,8 +140,11 @@ TEST(ColourKey, TwoPassTricksKeepTheBackgroundUnderKeyPixels) {
         bool stretch;
         int sx;
     };
-    const Case cases[] = {{0x2000000, false, 0}, {0x2ff00ff, false, 0}, {0x2ff00ff, false, 3},
-                          {0x2000000, true, 3},  {0x2ff00ff, true, 3}};
+    const Case cases[] = {{0x2000000, false, 0},
+                          {0x2ff00ff, false, 0},
+                          {0x2ff00ff, false, 3},
+                          {0x2000000, true, 3},
+                          {0x2ff00ff, true, 3}};
     for (auto& k : cases) {
         // Source row: a decoy column, then key, black, other.
         MemDC src(6, 1), dst(6, 2);
@@ -168,9 +171,15 @@ TEST(Clip, RectanglesFarOutsideBothSurfacesTouchNothingOutside) {
         int x, y, w, h, sx, sy;
     };
     const Case cases[] = {
-        {-5, -5, 10, 10, 0, 0},          {2, 2, 100, 100, 0, 0},        {0, 0, 4, 4, -2, -2},
-        {0, 0, INT_MAX, INT_MAX, 0, 0},  {INT_MIN, INT_MIN, 4, 4, 0, 0}, {0, 0, 4, 4, INT_MAX, INT_MAX},
-        {0, 0, -4, -4, 0, 0},            {3, 3, INT_MIN, INT_MIN, 0, 0}, {-1000000, 0, 2000000, 4, -1000000, 0},
+        {-5, -5, 10, 10, 0, 0},
+        {2, 2, 100, 100, 0, 0},
+        {0, 0, 4, 4, -2, -2},
+        {0, 0, INT_MAX, INT_MAX, 0, 0},
+        {INT_MIN, INT_MIN, 4, 4, 0, 0},
+        {0, 0, 4, 4, INT_MAX, INT_MAX},
+        {0, 0, -4, -4, 0, 0},
+        {3, 3, INT_MIN, INT_MIN, 0, 0},
+        {-1000000, 0, 2000000, 4, -1000000, 0},
     };
     for (auto& k : cases) {
         MemDC src(4, 4), dst(4, 4);

@@ -75,6 +75,25 @@ TEST(Display, KeyedAndPlainBlitsAreClipped) {
     EXPECT_EQ(At(*back, 3, 0), 0xFFFFFFu);
 }
 
+TEST(Display, KeyedStretchLeavesOutTheKeyEverywhere) {
+    auto d = Display::Create();
+    auto sprite = d->CreateSurface(2, 1), back = d->CreateSurface(4, 2);
+    sprite->Pixels()->Row32(0)[0] = 0xFFFF00FF;  // magenta key
+    sprite->Pixels()->Row32(0)[1] = 0xFF00FF00;
+    sprite->SetColorKey(0xFF00FF);
+    Fill(*back, 0x0000FF);
+    ASSERT_EQ(back->Blt(nullptr, sprite.get(), nullptr, DDBLT_KEYSRC | DDBLT_WAIT), DD_OK);
+    for (int y = 0; y < 2; ++y) {
+        EXPECT_EQ(At(*back, 0, y), 0x0000FFu);
+        EXPECT_EQ(At(*back, 1, y), 0x0000FFu);
+        EXPECT_EQ(At(*back, 2, y), 0x00FF00u);
+        EXPECT_EQ(At(*back, 3, y), 0x00FF00u);
+    }
+    sprite->ClearColorKey();
+    back->Blt(nullptr, sprite.get(), nullptr, DDBLT_KEYSRC);
+    EXPECT_EQ(At(*back, 0, 0), 0xFF00FFu);
+}
+
 TEST(Display, PrimaryDrawsIntoTheWindowSurfaceAtItsPlacement) {
     auto window = std::make_shared<w32::gdi::Surface>(20, 20, 32);
     auto d = Display::Create();

@@ -24,7 +24,8 @@ std::vector<uint8_t> RegionData(const std::vector<RECT>& rects) {
 
 HRGN FromRects(const std::vector<RECT>& rects) {
     auto buf = RegionData(rects);
-    return ExtCreateRegion(nullptr, static_cast<DWORD>(buf.size()), reinterpret_cast<const RGNDATA*>(buf.data()));
+    return ExtCreateRegion(nullptr, static_cast<DWORD>(buf.size()),
+                           reinterpret_cast<const RGNDATA*>(buf.data()));
 }
 
 bool InAny(const std::vector<RECT>& rects, int x, int y) {
@@ -56,7 +57,8 @@ TEST(Region, RectangleListsInBatchesUniteToTheSameShape) {
         }
     }
     for (int y = -2; y < 325; y += 3)
-        for (int x = -2; x < 545; x += 3) ASSERT_EQ(PtInRegion(all, x, y) != 0, InAny(rects, x, y)) << x << "," << y;
+        for (int x = -2; x < 545; x += 3)
+            ASSERT_EQ(PtInRegion(all, x, y) != 0, InAny(rects, x, y)) << x << "," << y;
     // The rectangles the window manager gets cover the same pixels and do not overlap.
     std::vector<RECT> out;
     ASSERT_TRUE(w32::gdi::GetRegionRects(all, &out));
@@ -80,10 +82,8 @@ TEST(Region, CombineModesOffsetAndBox) {
         POINT in, out;
     };
     const Case cases[] = {
-        {RGN_AND, SIMPLEREGION, {7, 7}, {2, 2}},
-        {RGN_OR, COMPLEXREGION, {12, 12}, {12, 2}},
-        {RGN_XOR, COMPLEXREGION, {2, 2}, {7, 7}},
-        {RGN_DIFF, COMPLEXREGION, {2, 7}, {7, 7}},
+        {RGN_AND, SIMPLEREGION, {7, 7}, {2, 2}},    {RGN_OR, COMPLEXREGION, {12, 12}, {12, 2}},
+        {RGN_XOR, COMPLEXREGION, {2, 2}, {7, 7}},   {RGN_DIFF, COMPLEXREGION, {2, 7}, {7, 7}},
         {RGN_COPY, SIMPLEREGION, {9, 9}, {10, 10}},
     };
     for (auto& k : cases) {
@@ -99,6 +99,7 @@ TEST(Region, CombineModesOffsetAndBox) {
     EXPECT_EQ(box.top, -5);
     EXPECT_EQ(box.right, 115);
     EXPECT_EQ(box.bottom, 10);
+    EXPECT_EQ(OffsetRgn(r, INT32_MAX, 0), NULLREGION);  // pushed past the coordinate range: empty
     // Two touching rectangles merge into one band.
     EXPECT_EQ(w32::gdi::Region::FromRects({{0, 0, 5, 5}, {5, 0, 9, 5}}).Kind(), SIMPLEREGION);
     EXPECT_EQ(CombineRgn(r, a, a, RGN_DIFF), NULLREGION);

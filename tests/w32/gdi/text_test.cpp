@@ -181,3 +181,30 @@ TEST(Text, BuiltinBoxFontWhenNoFontFile) {
     }
     w32::gdi::SetBuiltinFontOnly(false);
 }
+
+TEST(Text, PrefixUnderlinesTabsExpandAndSixteenBitTargets) {
+    TextDC plain(16), marked(16);
+    SetBkMode(plain.dc, TRANSPARENT);
+    SetBkMode(marked.dc, TRANSPARENT);
+    RECT r{0, 0, 200, 60};
+    DrawTextA(plain.dc, "A", -1, &r, DT_SINGLELINE);
+    DrawTextA(marked.dc, "&A", -1, &r, DT_SINGLELINE);
+    SIZE half = Extent(plain.dc, "A");
+    EXPECT_GE(marked.Ink(0) - plain.Ink(0), half.cx - 2);  // an underline under the A
+    RECT tab{0, 0, 200, 0};
+    DrawTextA(plain.dc, "a\tb", -1, &tab, DT_SINGLELINE | DT_EXPANDTABS | DT_CALCRECT);
+    EXPECT_EQ(tab.right, 9 * half.cx);
+    // White label text on a 16-bit bottom-up section.
+    auto s16 = std::make_shared<w32::gdi::Surface>(64, 20, 16, true);
+    HDC dc = w32::gdi::CreateSurfaceDC(s16, {0, 0}, {0, 0, 64, 20}, nullptr);
+    HGDIOBJ old = SelectObject(dc, plain.font);
+    SetTextColor(dc, RGB(255, 255, 255));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutA(dc, 0, 0, "ＡＢ", 4);
+    int white = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 64; ++x) white += reinterpret_cast<const uint16_t*>(s16->Row(y))[x] == 0x7FFF;
+    EXPECT_GT(white, 10);
+    SelectObject(dc, old);
+    w32::gdi::ReleaseSurfaceDC(dc);
+}
