@@ -1,0 +1,28 @@
+// The Environment settings: read with their defaults at start-up, written back at the end.
+#include "framework/profile.h"
+#include "game/game.h"
+
+void BRPCGame::ReadEnvironment() {
+    BRPCEnvironmentKey keys[kEnvironmentKeyCount];
+    GetEnvironmentKeys(settings_, keys);
+    for (const BRPCEnvironmentKey& k : keys) {
+        kwCProfile p(kEnvironmentSection, k.key);
+        if (k.flag)
+            *k.flag = p.ReadBool(k.defaultFlag);
+        else
+            *k.value = p.ReadInt(k.defaultValue);
+    }
+}
+
+void BRPCGame::WriteEnvironment() const {
+    BRPCEnvironment copy = settings_;
+    BRPCEnvironmentKey keys[kEnvironmentKeyCount];
+    GetEnvironmentKeys(copy, keys);
+    for (const BRPCEnvironmentKey& k : keys) {
+        kwCProfile p(kEnvironmentSection, k.key);
+        if (k.flag)
+            p.WriteBool(*k.flag);
+        else
+            p.WriteInt(*k.value);
+    }
+}

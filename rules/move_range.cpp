@@ -1,0 +1,310 @@
+#include "rules/move_range.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "game/hexgeometry.h"
+#include "rules/hex_walk.h"
+
+namespace {
+
+// Workspaces of ranges that no longer exist, kept for the next range; each is clean apart from
+// the cells its touched lists name.
+class WorkspacePool {
+public:
+    BRPCMoveWorkspace* Take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (free_.empty()) return new BRPCMoveWorkspace;
+        BRPCMoveWorkspace* w = free_.back().release();
+        free_.pop_back();
+        return w;
+    }
+    void Give(BRPCMoveWorkspace* w) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        free_.emplace_back(w);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<BRPCMoveWorkspace>> free_;
+};
+
+WorkspacePool& Pool() {
+    static WorkspacePool pool;
+    return pool;
+}
+
+}  // namespace
+
+void BRPCMoveWorkspace::Prepare(int w, int h) {
+    if (w != width || h != height) {
+        width = w;
+        height = h;
+        const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+        best.assign(n, -1);
+        flags.assign(n, 0);
+        mask.assign(n, 0);
+        blocked.assign(n, 0);
+        touchedBest.clear();
+        touchedFlags.clear();
+        touchedBlocked.clear();
+    }
+    for (int32_t c : touchedBest) best[c] = -1;
+    for (int32_t c : touchedFlags) flags[c] = 0, mask[c] = 0;
+    for (int32_t c : touchedBlocked) blocked[c] = 0;
+    touchedBest.clear();
+    touchedFlags.clear();
+    touchedBlocked.clear();
+    queue.clear();
+}
+
+BRPCMoveRange::BRPCMoveRange() = default;
+
+BRPCMoveRange::~BRPCMoveRange() {
+    if (ws_) Pool().Give(ws_);
+}
+
+void BRPCMoveRange::Reset() {
+    list = 0;
+    index = -1;
+    budget = 0;
+    moveType = 0;
+    carriedClass = 0;
+    weaponFlags = 0;
+    layer = 0;
+    targetClass = 0;
+    originCol = originRow = 0;
+    zocPass = 0;
+    targetCol = targetRow = -1;
+    remaining = 0;
+}
+
+std::vector<BRPCRangeUnit>& BRPCMoveRange::TakeUnitBuffer() {
+    if (!ws_) ws_ = Pool().Take();
+    ws_->units.clear();
+    return ws_->units;
+}
+
+void BRPCMoveRange::ComputeWith(Inputs inputs) {
+    inputs_ = std::move(inputs);
+    const BRPCRangeTerrain& t = *inputs_.terrain;
+    width_ = t.width;
+    height_ = t.height;
+    stacking_ = inputs_.stacking;
+    if (!ws_) ws_ = Pool().Take();
+    ws_->Prepare(width_, height_);
+    for (int cell : t.blocked) {
+        if (!ws_->blocked[cell]) ws_->touchedBlocked.push_back(cell);
+        ws_->blocked[cell] = 1;
+    }
+    complete_ = true;
+    if (OnMap(originCol, originRow)) OrFlags(originCol, originRow, kRangeOrigin);
+    if (zocPass == 1) {
+        for (const BRPCRangeUnit& u : inputs_.units) ApplyUnit(u);
+        complete_ = inputs_.windowComplete;
+    }
+    inputs_.units.clear();
+    ws_->units.swap(inputs_.units);
+    remaining = budget;
+    Spread();
+}
+
+int BRPCMoveRange::BestAt(int cell) const { return ws_->best[cell]; }
+
+int BRPCMoveRange::TerrainCostAt(int cell) const {
+    if (ws_ && ws_->blocked[cell]) return 0;
+    const BRPCTerrainCell& tc = inputs_.terrain->cells[cell];
+    return inputs_.terrain->cost[tc.terrain][tc.road != 0 ? 1 : 0];
+}
+
+int BRPCMoveRange::GetTerrainCost(int col, int row) const {
+    if (!inputs_.terrain) return 0;
+    if (game_ && HexDistance({originCol, originRow}, {col, row}) > budget && BlockedByBuilding(col, row))
+        return 0;
+    return TerrainCostAt(Cell(col, row));
+}
+
+bool BRPCMoveRange::InWindow(int col, int row) const {
+    return complete_ || HexDistance({originCol, originRow}, {col, row}) <= budget;
+}
+
+void BRPCMoveRange::EnsureComplete() const {
+    if (complete_) return;
+    auto* self = const_cast<BRPCMoveRange*>(this);
+    self->complete_ = true;
+    std::vector<BRPCRangeUnit> rest;
+    if (self->inputs_.complete) self->inputs_.complete(rest);
+    for (const BRPCRangeUnit& u : rest) self->ApplyUnit(u);
+}
+
+uint8_t BRPCMoveRange::GetFlags(int col, int row) const {
+    if (!ws_) return 0;
+    if (!InWindow(col, row)) EnsureComplete();
+    return ws_->flags[Cell(col, row)];
+}
+
+uint16_t BRPCMoveRange::GetLayerMask(int col, int row) const {
+    if (!ws_) return 0;
+    if (!InWindow(col, row)) EnsureComplete();
+    return ws_->mask[Cell(col, row)];
+}
+
+bool BRPCMoveRange::HasTroopAt(int col, int row, int troopLayer) const {
+    return (GetLayerMask(col, row) & (kMaskAnyUnit << (stacking_ ? troopLayer : 0))) != 0;
+}
+
+bool BRPCMoveRange::CanPassThrough(int col, int row) const {
+    const uint8_t f = GetFlags(col, row);
+    if (f & kRangeZoc) return false;
+    if (f & kRangeIntercept) return inputs_.friendlyAt && inputs_.friendlyAt(col, row);
+    return true;
+}
+
+void BRPCMoveRange::CopyCosts(int* destination) const {
+    if (!ws_) return;
+    std::copy(ws_->best.begin(), ws_->best.end(), destination);
+}
+
+void BRPCMoveRange::OrFlags(int col, int row, uint8_t bits) {
+    const int c = Cell(col, row);
+    if (ws_->flags[c] == 0 && ws_->mask[c] == 0 && bits) ws_->touchedFlags.push_back(c);
+    ws_->flags[c] |= bits;
+}
+
+void BRPCMoveRange::OrLayerMask(int col, int row, uint16_t bits) {
+    const int c = Cell(col, row);
+    if (ws_->flags[c] == 0 && ws_->mask[c] == 0 && bits) ws_->touchedFlags.push_back(c);
+    ws_->mask[c] |= bits;
+}
+
+void BRPCMoveRange::MarkRangeArea(int col, int row, int radius, uint8_t bits) {
+    ForEachDiscRow(width_, height_, col, row, radius, [&](int y, int first, int last) {
+        for (int x = first; x <= last; ++x) OrFlags(x, y, bits);
+    });
+}
+
+void BRPCMoveRange::ApplyUnit(const BRPCRangeUnit& u) {
+    OrFlags(u.col, u.row, u.relationFlag);
+    OrLayerMask(u.col, u.row, u.maskBits);
+    if (u.aroundFlag) {
+        BRPCHexPoint n;
+        for (int d = 0; d < 6; ++d)
+            if (GetHexNeighbor(n, u.col, u.row, d, width_, height_).col >= 0)
+                OrFlags(n.col, n.row, u.aroundFlag);
+        if (u.zocOnOwnHex) OrFlags(u.col, u.row, kRangeZoc);
+    }
+    if (u.interceptRadius > 0) MarkRangeArea(u.col, u.row, u.interceptRadius, kRangeIntercept);
+}
+
+void BRPCMoveRange::SetCost(int cell, int cost) {
+    if (ws_->best[cell] == -1) ws_->touchedBest.push_back(cell);
+    ws_->best[cell] = cost;
+}
+
+void BRPCMoveRange::Spread() {
+    std::vector<int32_t>& q = ws_->queue;
+    if (!OnMap(originCol, originRow)) return;
+    SetCost(Cell(originCol, originRow), 0);
+    q.push_back(Cell(originCol, originRow));
+    for (size_t head = 0; head < q.size(); ++head) {
+        const int cell = q[head];
+        const int c = cell % width_;
+        const int r = cell / width_;
+        const int k = ws_->best[cell];
+        const int cp = c + (r & 1);
+        const int next[6][2] = {{c - 1, r},      {c + 1, r},  {cp - 1, r - 1},
+                                {cp - 1, r + 1}, {cp, r - 1}, {cp, r + 1}};
+        for (const auto& n : next)
+            if (TryStep(n[0], n[1], k)) q.push_back(Cell(n[0], n[1]));
+    }
+}
+
+bool BRPCMoveRange::TryStep(int col, int row, int k) {
+    if (!OnMap(col, row)) return false;
+    const int cell = Cell(col, row);
+    const uint8_t f = ws_->flags[cell];
+    if (f & kRangeEnemy) {
+        if (!stacking_) return false;
+        if (ws_->mask[cell] & (kMaskEnemy << layer)) return false;
+    }
+    const int t = TerrainCostAt(cell);
+    if (t == 0) return false;
+    const int n = k + t;
+    if (n > remaining) return false;
+    const int b = ws_->best[cell];
+    if (b != -1 && n >= b) return false;
+    SetCost(cell, n);
+    if (n >= remaining) return false;
+    if (col == targetCol && row == targetRow) remaining = n;
+    if (f & kRangeZoc) return false;
+    if (f & kRangeIntercept) return inputs_.friendlyAt && inputs_.friendlyAt(col, row);
+    return true;
+}
+
+bool BRPCMoveRange::TracePath(int col, int row, std::vector<std::pair<int, int>>& path) const {
+    static constexpr int kOffsets[6][2] = {{-1, 1}, {0, -1}, {-1, 0}, {1, 0}, {-1, -1}, {0, 1}};
+    bool ok = false;
+    if (HasGrids()) {
+        int c = col;
+        int r = row;
+        for (int step = 0;; ++step) {
+            const int cost = OnMap(c, r) ? BestAt(Cell(c, r)) : -1;
+            if (cost == 0) {
+                ok = true;
+                break;
+            }
+            path.emplace_back(c, r);
+            if (cost < 0) break;
+            int lowest = cost;
+            int pickC = -1;
+            int pickR = -1;
+            for (int i = 0; i < 6; ++i) {
+                const int d = (step & 1) ? 5 - i : i;
+                const int nr = r + kOffsets[d][1];
+                const int nc = c + kOffsets[d][0] + (kOffsets[d][1] != 0 && (r & 1) ? 1 : 0);
+                if (!OnMap(nc, nr)) continue;
+                const int nb = BestAt(Cell(nc, nr));
+                if (nb < 0) continue;
+                if (nb > 0) {
+                    const uint8_t f = GetFlags(nc, nr);
+                    if (f & kRangeZoc) continue;
+                    if ((f & kRangeIntercept) && !(inputs_.friendlyAt && inputs_.friendlyAt(nc, nr)))
+                        continue;
+                }
+                if (nb < lowest) {
+                    lowest = nb;
+                    pickC = nc;
+                    pickR = nr;
+                }
+            }
+            if (pickC < 0) break;
+            c = pickC;
+            r = pickR;
+        }
+    } else {
+        path.emplace_back(col, row);
+    }
+    std::reverse(path.begin(), path.end());
+    return ok;
+}
+
+void BRPCMoveRange::MarkStopHexes(const std::function<bool(int, int)>& canBoard,
+                                  const std::function<bool(int, int)>& canStow) {
+    if (!ws_) return;
+    const int l = MaskLayer();
+    for (int32_t cell : ws_->touchedBest) {
+        const int c = cell % width_;
+        const int r = cell / width_;
+        const uint16_t m = ws_->mask[cell];
+        bool stop;
+        if (c == originCol && r == originRow)
+            stop = true;
+        else if (m & (kMaskOwn << l))
+            stop = (canBoard && canBoard(c, r)) || (canStow && canStow(c, r));
+        else if (m & (kMaskAllied << l))
+            stop = canStow && canStow(c, r);
+        else
+            stop = (m & (kMaskEnemy << l)) == 0;
+        if (stop) OrFlags(c, r, kRangeStop);
+    }
+}
