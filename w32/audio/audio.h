@@ -61,9 +61,9 @@ constexpr int kDeviceChannels = 2;
 // Several owners may hold buffers on the one mixer; every call is thread-safe.
 class Buffer {
 public:
-    // A buffer of `bytes` bytes (whole frames) of silence. Null when the format is not 8- or
-    // 16-bit PCM, mono or stereo, with a consistent block size and a rate of 1 Hz to 384 kHz,
-    // or when bytes is 0 or above 256 MB.
+    // A buffer of `bytes` bytes of silence; a trailing partial frame is kept but never sounds.
+    // Null when the format is not 8- or 16-bit PCM, mono or stereo, with a consistent block size
+    // and a rate of 1 Hz to 384 kHz, or when bytes is less than one frame or above 256 MB.
     static std::shared_ptr<Buffer> Create(const WAVEFORMATEX& format, DWORD bytes);
     ~Buffer();
     Buffer(const Buffer&) = delete;

@@ -23,9 +23,9 @@ constexpr DWORD kMaxBufferBytes = 256u << 20;
 
 struct Voice {
     WAVEFORMATEX format{};
-    std::shared_ptr<std::vector<uint8_t>> raw;           // the buffer's own bytes (shared by duplicates)
-    std::shared_ptr<const std::vector<int16_t>> pcm;     // device frames, interleaved stereo
-    uint64_t frame = 0;                                   // play position in device frames
+    std::shared_ptr<std::vector<uint8_t>> raw;        // the buffer's own bytes (shared by duplicates)
+    std::shared_ptr<const std::vector<int16_t>> pcm;  // device frames, interleaved stereo
+    uint64_t frame = 0;                               // play position in device frames
     bool playing = false;
     bool looping = false;
     bool locked = false;
@@ -51,7 +51,8 @@ void AdvanceVoice(Voice& v, uint64_t frames, int32_t* acc) {
         uint64_t take = std::min(frames, total - v.frame);
         if (acc != nullptr && v.gain > 0.0f) {
             const int16_t* src = v.pcm->data() + v.frame * kDeviceChannels;
-            for (uint64_t i = 0; i < take * kDeviceChannels; ++i) acc[i] += static_cast<int32_t>(src[i] * v.gain);
+            for (uint64_t i = 0; i < take * kDeviceChannels; ++i)
+                acc[i] += static_cast<int32_t>(src[i] * v.gain);
             acc += take * kDeviceChannels;
         } else if (acc != nullptr) {
             acc += take * kDeviceChannels;
@@ -219,8 +220,10 @@ std::vector<VoiceInfo> Voices() {
     std::vector<VoiceInfo> out;
     for (auto& [id, v] : mx.voices) {
         DWORD size = static_cast<DWORD>(v.raw->size());
-        DWORD pos = static_cast<DWORD>(SourceFramesFor(v.frame, v.format.nSamplesPerSec) * v.format.nBlockAlign);
-        out.push_back({id, v.playing, v.playing && v.looping, std::min(pos, size), size, v.volume, id == mx.playSoundId});
+        DWORD pos =
+            static_cast<DWORD>(SourceFramesFor(v.frame, v.format.nSamplesPerSec) * v.format.nBlockAlign);
+        out.push_back({id, v.playing, v.playing && v.looping, std::min(pos, size), size, v.volume,
+                       id == mx.playSoundId});
     }
     return out;
 }
@@ -228,9 +231,8 @@ std::vector<VoiceInfo> Voices() {
 // ---- Buffer ----
 
 std::shared_ptr<Buffer> Buffer::Create(const WAVEFORMATEX& format, DWORD bytes) {
-    if (!IsSupportedFormat(format) || bytes == 0 || bytes > kMaxBufferBytes) return nullptr;
-    bytes -= bytes % format.nBlockAlign;
-    if (bytes == 0) return nullptr;
+    // A trailing partial frame is kept in the bytes (so a lock of the whole size works) but not played.
+    if (!IsSupportedFormat(format) || bytes < format.nBlockAlign || bytes > kMaxBufferBytes) return nullptr;
     Voice v;
     v.format = format;
     v.format.cbSize = 0;
@@ -266,7 +268,8 @@ std::shared_ptr<Buffer> Buffer::Duplicate() const {
     return std::shared_ptr<Buffer>(new Buffer(format_, size_, id));
 }
 
-bool Buffer::Lock(DWORD offset, DWORD bytes, void** part1, DWORD* len1, void** part2, DWORD* len2, DWORD flags) {
+bool Buffer::Lock(DWORD offset, DWORD bytes, void** part1, DWORD* len1, void** part2, DWORD* len2,
+                  DWORD flags) {
     if (part1) *part1 = nullptr;
     if (len1) *len1 = 0;
     if (part2) *part2 = nullptr;
@@ -296,13 +299,20 @@ bool Buffer::Lock(DWORD offset, DWORD bytes, void** part1, DWORD* len1, void** p
 
 bool Buffer::Unlock(void*, DWORD, void*, DWORD) {
     Mixer& mx = TheMixer();
+    std::shared_ptr<std::vector<uint8_t>> raw;
+    {
+        std::lock_guard<std::mutex> g(mx.m);
+        Voice* v = mx.Find(id_);
+        if (v == nullptr || !v->locked) return false;
+        v->locked = false;
+        raw = v->raw;
+    }
+    // Converted outside the lock, so a long sound never holds up the device's callback.
+    auto pcm =
+        std::make_shared<const std::vector<int16_t>>(ConvertToDevice(format_, raw->data(), raw->size()));
     std::lock_guard<std::mutex> g(mx.m);
-    Voice* v = mx.Find(id_);
-    if (v == nullptr || !v->locked) return false;
-    v->locked = false;
-    auto pcm = std::make_shared<const std::vector<int16_t>>(ConvertToDevice(v->format, v->raw->data(), v->raw->size()));
     for (auto& [id, other] : mx.voices) {
-        if (other.raw != v->raw) continue;
+        if (other.raw != raw) continue;
         other.pcm = pcm;
         if (other.frame >= other.Frames()) other.frame = 0;
     }

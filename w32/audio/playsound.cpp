@@ -1,30 +1,33 @@
 // PlaySoundA: one dedicated voice that plays a WAV file read from disk.
 #include <cstring>
-#include <fstream>
 #include <mutex>
 
 #include "w32/audio/audio.h"
 #include "w32/audio/internal.h"
 #include "w32/audio/wav.h"
-#include "w32/sys/path.h"
+#include "w32/sys/kernel.h"
 
 namespace w32 {
 namespace {
 
 constexpr size_t kMaxWavFile = 256u << 20;
 
-// Reads a whole file (program path) of at most kMaxWavFile bytes.
+// Reads a whole file (program path) of 1 to kMaxWavFile bytes through the kernel's file calls,
+// so the program's share modes and path rules hold.
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* out) {
-    std::string host;
-    if (!path::ToResolvedHost(path, host)) return false;
-    std::ifstream in(host, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size <= 0 || static_cast<uint64_t>(size) > kMaxWavFile) return false;
-    in.seekg(0, std::ios::beg);
-    out->resize(static_cast<size_t>(size));
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(out->data()), size));
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD high = 0;
+    DWORD size = GetFileSize(h, &high);
+    bool ok = size != INVALID_FILE_SIZE && high == 0 && size > 0 && size <= kMaxWavFile;
+    if (ok) {
+        out->resize(size);
+        DWORD got = 0;
+        ok = ReadFile(h, out->data(), size, &got, nullptr) && got == size;
+    }
+    CloseHandle(h);
+    return ok;
 }
 
 std::mutex g_voiceMutex;

@@ -17,7 +17,7 @@ TEST(AudioVolume, GainFollowsTenToTheVolumeOverTwoThousand) {
     struct Case {
         LONG volume;
         float gain;
-    } cases[] = {{0, 1.0f}, {-2000, 0.1f}, {-1000, 0.316228f}, {-6000, 0.001f}, {-9999, 1.00115e-5f},
+    } cases[] = {{0, 1.0f},      {-2000, 0.1f},  {-1000, 0.316228f}, {-6000, 0.001f}, {-9999, 1.00115e-5f},
                  {-10000, 0.0f}, {-20000, 0.0f}, {500, 1.0f}};
     for (const Case& c : cases) EXPECT_NEAR(VolumeToGain(c.volume), c.gain, c.gain * 1e-3 + 1e-9) << c.volume;
 }
@@ -168,6 +168,21 @@ TEST(AudioBuffer, CreateRefusesFormatsTheMixerCannotPlay) {
     for (const WAVEFORMATEX& f : cases) EXPECT_EQ(Buffer::Create(f, 1024), nullptr);
     EXPECT_EQ(Buffer::Create(Pcm(1, 16, 44100), 0), nullptr);
     EXPECT_EQ(Buffer::Create(Pcm(1, 16, 44100), 1), nullptr);  // no whole frame
+}
+
+TEST_F(AudioTest, OddDataLengthLocksWholeAndPlaysItsWholeFrames) {
+    auto buf = Buffer::Create(Pcm(1, 16, 44100), 44101);  // a "data" chunk of odd length
+    ASSERT_TRUE(buf);
+    void *p1, *p2;
+    DWORD n1, n2;
+    ASSERT_TRUE(buf->Lock(0, 44101, &p1, &n1, &p2, &n2, 0));
+    EXPECT_EQ(n1, 44101u);
+    buf->Unlock(p1, n1, p2, n2);
+    buf->Play(0);
+    Advance(499);
+    EXPECT_EQ(buf->GetStatus(), DSBSTATUS_PLAYING);
+    Advance(2);
+    EXPECT_EQ(buf->GetStatus(), 0u);
 }
 
 TEST(AudioBuffer, FrequencyOnlyOriginalPanAccepted) {

@@ -113,7 +113,8 @@ TEST(WavParse, BrokenFilesAreRefusedWithoutReadingPastTheEnd) {
         Chunk(c, "LIST", Bytes(8, 0));
         cases.push_back({"no data", Riff(c)});
     }
-    for (auto [ch, bits, rate, block] : {std::tuple{1, 24, 22050, 3}, {3, 16, 22050, 6}, {1, 16, 0, 2}, {2, 16, 44100, 2}}) {
+    for (auto [ch, bits, rate, block] :
+         {std::tuple{1, 24, 22050, 3}, {3, 16, 22050, 6}, {1, 16, 0, 2}, {2, 16, 44100, 2}}) {
         Bytes c;
         Chunk(c, "fmt ", Fmt(ch, bits, rate, block));
         Chunk(c, "data", Bytes(12, 0));
@@ -192,13 +193,39 @@ TEST_F(PlaySoundTest, UnreadableFilesPlayNothingAndStopThePreviousSound) {
     std::string good = Write("good.wav", Wav(22050));
     Bytes cut = Wav(100);
     cut.resize(cut.size() - 50);
-    const std::string bad[] = {Write("cut.wav", cut), Write("empty.wav", {}), (dir_ / "missing.wav").string()};
+    const std::string bad[] = {Write("cut.wav", cut), Write("empty.wav", {}),
+                               (dir_ / "missing.wav").string()};
     for (const std::string& path : bad) {
         ASSERT_TRUE(PlaySoundA(good.c_str(), nullptr, SND_FILENAME | SND_ASYNC));
         EXPECT_FALSE(PlaySoundA(path.c_str(), nullptr, SND_FILENAME | SND_ASYNC)) << path;
         auto v = Voices();
         EXPECT_EQ(PlaySoundVoice(v), nullptr) << path;
     }
+}
+
+TEST_F(PlaySoundTest, ShippedWavesPlayForTheirLength) {
+    std::filesystem::path wave = std::filesystem::path(BRK_PROGRAM_DIR) / "wave";
+    if (!std::filesystem::exists(wave)) GTEST_SKIP() << "the assets are not generated in this build";
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(wave)) {
+        if (entry.path().extension() != ".wav") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        WavImage w;
+        ASSERT_TRUE(ParseWav(file.data(), file.size(), &w)) << entry.path();
+        uint64_t ms = w.dataSize / w.format.nBlockAlign * 1000 / w.format.nSamplesPerSec;
+        ASSERT_TRUE(PlaySoundA(entry.path().c_str(), nullptr, SND_FILENAME | SND_ASYNC)) << entry.path();
+        if (ms > 2) {
+            Advance(ms - 2);
+            auto v = Voices();
+            EXPECT_TRUE(PlaySoundVoice(v)->playing) << entry.path();
+        }
+        Advance(4);
+        auto v = Voices();
+        EXPECT_FALSE(PlaySoundVoice(v)->playing) << entry.path();
+        ++n;
+    }
+    EXPECT_GT(n, 0);
 }
 
 TEST_F(PlaySoundTest, ProgramPathsAreShiftJisWithBackslashesAndAnyCase) {

@@ -1,0 +1,14 @@
+// SDL keys as virtual-key codes. The window manager makes the control characters of keys
+// (Backspace, Tab, Enter, Esc, Ctrl+C, Ctrl+V) from the key events themselves.
+#pragma once
+
+#include <SDL.h>
+
+#include "w32/types.h"
+
+namespace w32::sdl {
+
+// The virtual-key code of an SDL key, or 0 for a key the program has no code for.
+UINT VirtualKeyOf(SDL_Keycode key);
+
+}  // namespace w32::sdl
