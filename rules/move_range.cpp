@@ -137,6 +137,12 @@ void BRPCMoveRange::EnsureComplete() const {
     for (const BRPCRangeUnit& u : rest) self->ApplyUnit(u);
 }
 
+void BRPCMoveRange::OrFlags(int col, int row, uint8_t bits) {
+    const int c = Cell(col, row);
+    if (ws_->flags[c] == 0 && ws_->mask[c] == 0 && bits) ws_->touchedFlags.push_back(c);
+    ws_->flags[c] |= bits;
+}
+
 uint8_t BRPCMoveRange::GetFlags(int col, int row) const {
     if (!ws_) return 0;
     if (!InWindow(col, row)) EnsureComplete();
@@ -163,12 +169,6 @@ bool BRPCMoveRange::CanPassThrough(int col, int row) const {
 void BRPCMoveRange::CopyCosts(int* destination) const {
     if (!ws_) return;
     std::copy(ws_->best.begin(), ws_->best.end(), destination);
-}
-
-void BRPCMoveRange::OrFlags(int col, int row, uint8_t bits) {
-    const int c = Cell(col, row);
-    if (ws_->flags[c] == 0 && ws_->mask[c] == 0 && bits) ws_->touchedFlags.push_back(c);
-    ws_->flags[c] |= bits;
 }
 
 void BRPCMoveRange::OrLayerMask(int col, int row, uint16_t bits) {
@@ -201,25 +201,7 @@ void BRPCMoveRange::SetCost(int cell, int cost) {
     ws_->best[cell] = cost;
 }
 
-void BRPCMoveRange::Spread() {
-    std::vector<int32_t>& q = ws_->queue;
-    if (!OnMap(originCol, originRow)) return;
-    SetCost(Cell(originCol, originRow), 0);
-    q.push_back(Cell(originCol, originRow));
-    for (size_t head = 0; head < q.size(); ++head) {
-        const int cell = q[head];
-        const int c = cell % width_;
-        const int r = cell / width_;
-        const int k = ws_->best[cell];
-        const int cp = c + (r & 1);
-        const int next[6][2] = {{c - 1, r},      {c + 1, r},  {cp - 1, r - 1},
-                                {cp - 1, r + 1}, {cp, r - 1}, {cp, r + 1}};
-        for (const auto& n : next)
-            if (TryStep(n[0], n[1], k)) q.push_back(Cell(n[0], n[1]));
-    }
-}
-
-bool BRPCMoveRange::TryStep(int col, int row, int k) {
+inline bool BRPCMoveRange::TryStep(int col, int row, int k) {
     if (!OnMap(col, row)) return false;
     const int cell = Cell(col, row);
     const uint8_t f = ws_->flags[cell];
@@ -239,6 +221,24 @@ bool BRPCMoveRange::TryStep(int col, int row, int k) {
     if (f & kRangeZoc) return false;
     if (f & kRangeIntercept) return inputs_.friendlyAt && inputs_.friendlyAt(col, row);
     return true;
+}
+
+void BRPCMoveRange::Spread() {
+    std::vector<int32_t>& q = ws_->queue;
+    if (!OnMap(originCol, originRow)) return;
+    SetCost(Cell(originCol, originRow), 0);
+    q.push_back(Cell(originCol, originRow));
+    for (size_t head = 0; head < q.size(); ++head) {
+        const int cell = q[head];
+        const int c = cell % width_;
+        const int r = cell / width_;
+        const int k = ws_->best[cell];
+        const int cp = c + (r & 1);
+        const int next[6][2] = {{c - 1, r},      {c + 1, r},  {cp - 1, r - 1},
+                                {cp - 1, r + 1}, {cp, r - 1}, {cp, r + 1}};
+        for (const auto& n : next)
+            if (TryStep(n[0], n[1], k)) q.push_back(Cell(n[0], n[1]));
+    }
 }
 
 bool BRPCMoveRange::TracePath(int col, int row, std::vector<std::pair<int, int>>& path) const {

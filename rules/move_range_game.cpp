@@ -51,10 +51,10 @@ void BRPCMoveRange::FillCosts() {
     terrain_.height = g.MapHeight();
     terrain_.cells = &g.TerrainAt(0, 0);
     const int lands = std::min(g.GetLandCount(), 256);
-    for (int i = 0; i < 256; ++i)
+    // Indexes beyond the land list stay impassable (the table starts zeroed).
+    for (int i = 0; i < lands; ++i)
         for (int road = 0; road < 2; ++road)
-            terrain_.cost[i][road] =
-                i < lands ? static_cast<uint8_t>(g.GetLandMoveCost(i, road != 0, moveType)) : 0;
+            terrain_.cost[i][road] = static_cast<uint8_t>(g.GetLandMoveCost(i, road != 0, moveType));
     terrain_.blocked.clear();
     if (index < 0) return;
     const BRPCWeapon& w = g.TroopWeapon(*g.GetTroop(list, index));

@@ -341,8 +341,7 @@ TEST(MoveRange, BridgesByOwnerAndState) {
     }
 }
 
-TEST(MoveRange, MapMarksFromTheRange)
-{
+TEST(MoveRange, MapMarksFromTheRange) {
     World w = Basic(11, 5);
     w.Rule(31);
     w.Commit();
@@ -358,7 +357,7 @@ TEST(MoveRange, MapMarksFromTheRange)
     g.SetHexMark(10, 0, 0x0001);  // a stale mark far away goes first
     m.MarkNormalBand(g, 1, 6);
     EXPECT_EQ(g.MarkAt(10, 0), 0);
-    EXPECT_EQ(g.MarkAt(0, 2), 0);       // cost 0 is outside the band
+    EXPECT_EQ(g.MarkAt(0, 2), 0);  // cost 0 is outside the band
     EXPECT_EQ(g.MarkAt(2, 2), 0x0001);
     m.MarkInterceptHexes(g);
     EXPECT_EQ(g.MarkAt(6, 2), 0x0002);  // reached inside the interception area
