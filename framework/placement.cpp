@@ -1,0 +1,85 @@
+#include "framework/placement.h"
+
+#include <string>
+
+#include "framework/profile.h"
+#include "w32/wm/constants.h"
+#include "w32/wm/wm.h"
+
+using namespace w32;
+
+namespace {
+
+constexpr const char* kSection = "WindowInfo";
+
+class PlacementKey {
+public:
+    PlacementKey(const char* name, const char* suffix) : key(std::string(name) + suffix) {}
+    void Write(int value) { kwCProfile(kSection, key.c_str()).WriteInt(value); }
+    int Read() { return kwCProfile(kSection, key.c_str()).ReadInt(-1); }
+
+private:
+    std::string key;
+};
+
+bool Inside(const RECT& area, int x, int y) {
+    return x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+}
+
+}  // namespace
+
+bool FitPlacementToWorkArea(RECT& r, const RECT& area) {
+    if (Inside(area, r.left, r.top) || Inside(area, r.right - 1, r.top) ||
+        Inside(area, r.left, r.bottom - 1) || Inside(area, r.right - 1, r.bottom - 1))
+        return false;
+    r = RECT{area.left, area.top, area.left + r.right - r.left, area.top + r.bottom - r.top};
+    return true;
+}
+
+void SaveWindowPlacement(HWND window, const char* name) {
+    WINDOWPLACEMENT wp{};
+    wp.length = 44;
+    if (!GetWindowPlacement(window, &wp)) return;
+    PlacementKey(name, "WindowZoomed").Write(IsZoomed(window) ? 1 : 0);
+    PlacementKey(name, "WindowIconic").Write(IsIconic(window) ? 1 : 0);
+    PlacementKey(name, "WindowPosLeft").Write(wp.rcNormalPosition.left);
+    PlacementKey(name, "WindowPosTop").Write(wp.rcNormalPosition.top);
+    PlacementKey(name, "WindowPosRight").Write(wp.rcNormalPosition.right);
+    PlacementKey(name, "WindowPosBottom").Write(wp.rcNormalPosition.bottom);
+}
+
+void RestoreWindowPlacement(HWND window, const char* name, bool resizable, bool show) {
+    WINDOWPLACEMENT wp{};
+    wp.length = 44;
+    wp.showCmd = SW_SHOWNORMAL;
+    bool complete = true;
+    int zoomed = PlacementKey(name, "WindowZoomed").Read();
+    if (zoomed == -1) complete = false;
+    if (zoomed == 1) wp.showCmd = SW_SHOWMAXIMIZED;
+    int iconic = PlacementKey(name, "WindowIconic").Read();
+    if (iconic == -1) complete = false;
+    if (iconic == 1) wp.showCmd = SW_SHOWMINIMIZED;
+    RECT& r = wp.rcNormalPosition;
+    r.left = PlacementKey(name, "WindowPosLeft").Read();
+    r.top = PlacementKey(name, "WindowPosTop").Read();
+    if (r.left == -1 || r.top == -1) complete = false;
+    if (resizable) {
+        r.right = PlacementKey(name, "WindowPosRight").Read();
+        r.bottom = PlacementKey(name, "WindowPosBottom").Read();
+        if (r.right == -1 || r.bottom == -1) complete = false;
+    } else {
+        RECT now{};
+        GetWindowRect(window, &now);
+        r.right = r.left + (now.right - now.left);
+        r.bottom = r.top + (now.bottom - now.top);
+    }
+    if (!complete) {
+        ShowWindow(window, show ? SW_SHOW : SW_HIDE);
+        return;
+    }
+    if (!show) wp.showCmd = SW_HIDE;
+    // A stale or hand-edited position must not leave the window where it cannot be reached.
+    RECT area{};
+    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) FitPlacementToWorkArea(r, area);
+    SetWindowPlacement(window, &wp);
+}

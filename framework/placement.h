@@ -1,0 +1,18 @@
+// Window placement kept in the INI file's "WindowInfo" section under a name each window chooses:
+// name + "WindowZoomed", "WindowIconic", "WindowPosLeft", "WindowPosTop", "WindowPosRight",
+// "WindowPosBottom". The window class forwards its SavePlacement/RestorePlacement here.
+#pragma once
+
+#include "w32/types.h"
+
+// Writes the six keys, in that order.
+void SaveWindowPlacement(w32::HWND window, const char* name);
+
+// Applies a complete stored placement (fitted to the work area; hidden when show is false; a
+// window that is not resizable keeps its size), or only shows or hides the window when a key is
+// missing or -1.
+void RestoreWindowPlacement(w32::HWND window, const char* name, bool resizable, bool show);
+
+// The mode-3 fit: a rectangle none of whose corners lies in the work area moves to the area's
+// top-left, size kept. Answers whether it moved.
+bool FitPlacementToWorkArea(w32::RECT& rect, const w32::RECT& area);
