@@ -386,6 +386,8 @@ BOOL PostThreadMessageA(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) 
         auto it = G().queues.find(threadId);
         if (it != G().queues.end()) q = it->second.lock();
     }
+    // The calling thread gets its queue on first use, as any other queue call gives it one.
+    if (!q && threadId == GetCurrentThreadId()) q = CurrentQueue();
     if (!q || !q->alive) return FALSE;
     Enqueue(q, MSG{nullptr, msg, wParam, lParam, static_cast<DWORD>(clk::Now()), {}});
     return TRUE;
