@@ -263,6 +263,19 @@ TEST_F(GeneratedAssets, NumeralsAndExplosionsHaveVisibleFramesOnAKeyedBackground
     EXPECT_TRUE(bomb.At(0, 0).Key());
 }
 
+TEST_F(GeneratedAssets, PanelStripHasTheCiviliansPhaseIconsBesideTheOnlyTwentyPixelButton) {
+    // The status section takes the civilians' phase icons at x 500-539, rows 58 + 14p (p 1-6);
+    // the 20 x 20 button class starts at x 480, so only its glyph 0 fits before them.
+    Bmp b = Load("bmp/panel_btn.bmp");
+    ASSERT_EQ(b.error, "");
+    for (int p = 1; p <= 6; ++p)
+        for (int x : {502, 537}) {
+            assettest::Px px = b.At(x, 58 + 14 * p + 2);
+            EXPECT_TRUE(px.r == 198 && px.g == 198 && px.b == 198) << "phase " << p << " x " << x;
+        }
+    for (int row : {72, 92, 112}) EXPECT_FALSE(b.At(490, row + 10).Key()) << "button row " << row;
+}
+
 TEST_F(GeneratedAssets, TitleLogoIsKeyedOnMagentaWithTheNameAcrossTheMiddle) {
     Bmp b = Load("bmp/title_logo.bmp");
     auto magenta = [&](int x, int y) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -54,6 +55,37 @@ TEST(MasterData, LandFileDecidesPicturesBridgeAxesAndMiniMapColours) {
     EXPECT_EQ(buildings[12].axis, 2);
     EXPECT_EQ(buildings[2].art, assetgen::Art::Forest);  // no building uses 2: the terrain picture
     EXPECT_EQ(base[5].art, assetgen::Art::Plains);       // unused pictures are plain ground
+}
+
+TEST(MasterData, PictureCheckFindsRiversOnForestBridgesOnOilFieldsAndHiddenBuildings) {
+    const fs::path dir = fs::temp_directory_path() / ("brk_md_pic_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    {
+        std::ofstream f(dir / "land.dat", std::ios::binary);
+        f << LandLine("平地", "基本地形", 0, 0) << LandLine("森林", "基本地形", 1, 1)
+          << LandLine("河川", "河川", 2, 2) << LandLine("建物", "建物", 3, 0)
+          << LandLine("首都", "首都", 4, 3) << LandLine("橋", "橋", 5, 9) << LandLine("油田", "油田", 6, 10);
+    }
+    assetgen::MasterData d = assetgen::LoadMasterData(dir);
+    fs::remove_all(dir);
+    const auto problems = assetgen::CheckPictures(d);
+    auto found = [&](const char8_t* text) {
+        return std::any_of(problems.begin(), problems.end(),
+                           [&](const std::string& p) { return p.find(U8(text)) != std::string::npos; });
+    };
+    EXPECT_TRUE(found(u8"picture 1, the ground under rivers"));
+    EXPECT_TRUE(found(u8"建物: picture 0"));
+    EXPECT_TRUE(found(u8"橋: axis picture 10"));
+    EXPECT_FALSE(found(u8"橋: axis picture 11"));
+    EXPECT_EQ(problems.size(), 3u);  // the river's own picture 2 and the rest are fine
+}
+
+TEST(MasterData, ShippedLandNumberingShowsEveryLandWhereTheProgramDrawsIt) {
+    assetgen::MasterData d = assetgen::LoadMasterData(fs::path(BRK_SOURCE_DIR) / "data");
+    ASSERT_TRUE(d.landsFromFile);
+    for (const auto& p : assetgen::CheckPictures(d)) ADD_FAILURE() << p;
+    for (const auto& p : assetgen::CheckPictures(assetgen::DefaultMasterData()))
+        ADD_FAILURE() << "built-in: " << p;
 }
 
 TEST(MasterData, OutOfRangeNumbersCannotBlowUpTheSheets) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/assetgen/generator.h"
+#include "tools/assetgen/terrain_art.h"
 
 int main(int argc, char** argv) {
     std::string outDir, dataDir, stamp;
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     assetgen::Context ctx{assetgen::LoadMasterData(dataDir)};
+    for (const auto& p : assetgen::CheckPictures(ctx.data))
+        std::fprintf(stderr, "assetgen: land: %s\n", p.c_str());
     assetgen::Output out(outDir);
     std::vector<std::string> errors;
     if (!assetgen::RunAll(ctx, out, errors)) {

@@ -108,45 +108,30 @@ const std::vector<std::string>& TerrainKindNames() {
 }
 
 MasterData DefaultMasterData() {
-    // Our own terrain numbering: one picture numbering across terrain and buildings.
+    // The shipped land.dat's numbering (data/land.dat): one picture numbering across terrain and
+    // buildings. Rivers draw picture 1 (plain ground under the river layer), the frozen river the
+    // snowfield's picture, and the bridge owns three consecutive numbers, one per axis.
     struct Row {
         const char8_t* name;
         int kind, picture, colour;
     };
     static const Row rows[] = {
-        {u8"平地", 0, 0, 0},
-        {u8"河川", 1, 1, 1},
-        {u8"深い河", 2, 1, 2},
-        {u8"凍結河川", 3, 5, 3},
-        {u8"森林", 0, 2, 4},
-        {u8"山岳", 0, 3, 5},
-        {u8"雪山岳", 0, 4, 6},
-        {u8"雪原", 4, 5, 7},
-        {u8"浅瀬", 5, 6, 8},
-        {u8"海", 6, 7, 9},
-        {u8"トーチカ", 7, 8, 10},
-        {u8"荒地", 8, 9, 11},
-        {u8"道路", 9, 10, 12},
-        {u8"丘陵", 0, 11, 13},
-        {u8"砂漠", 0, 12, 14},
-        {u8"湿地", 0, 13, 15},
-        {u8"市街地", 10, 14, 16},
-        {u8"首都", 11, 15, 17},
-        {u8"大都市", 12, 16, 18},
-        {u8"中都市", 13, 17, 19},
-        {u8"小都市", 14, 18, 20},
-        {u8"空港", 15, 19, 21},
-        {u8"港", 16, 20, 22},
-        {u8"工場", 17, 21, 23},
-        {u8"基地", 18, 22, 24},
-        {u8"橋", 19, 23, 25},
-        {u8"油田", 20, 26, 26},
-        {u8"原発", 21, 27, 27},
-        {u8"ミサイル基地", 22, 28, 28},
-        {u8"兵器工場", 23, 29, 29},
-        {u8"ダム", 24, 30, 30},
-        {u8"トンネル", 25, 31, 31},
-        {u8"要塞", 26, 32, 32},
+        {u8"平地", 0, 0, 0},        {u8"森林", 0, 2, 1},
+        {u8"丘陵", 0, 3, 2},        {u8"山岳", 0, 4, 3},
+        {u8"雪山岳", 0, 5, 4},      {u8"湿地", 0, 6, 5},
+        {u8"河川", 1, 1, 6},        {u8"深い河", 2, 1, 7},
+        {u8"凍結河川", 3, 7, 8},    {u8"雪原", 4, 7, 9},
+        {u8"浅瀬", 5, 8, 10},       {u8"海", 6, 9, 11},
+        {u8"トーチカ", 7, 10, 12},  {u8"荒地", 8, 11, 13},
+        {u8"道路", 9, 12, 14},      {u8"建物", 10, 13, 15},
+        {u8"首都", 11, 14, 16},     {u8"大都市", 12, 15, 17},
+        {u8"中都市", 13, 16, 18},   {u8"小都市", 14, 17, 19},
+        {u8"空港", 15, 18, 20},     {u8"港", 16, 19, 21},
+        {u8"工場", 17, 20, 22},     {u8"基地", 18, 21, 23},
+        {u8"橋", 19, 22, 24},       {u8"油田", 20, 25, 25},
+        {u8"原発", 21, 26, 26},     {u8"ミサイル基地", 22, 27, 27},
+        {u8"兵器工場", 23, 28, 28}, {u8"ダム", 24, 29, 29},
+        {u8"トンネル", 25, 30, 30}, {u8"要塞", 26, 31, 31},
     };
     MasterData m;
     for (const Row& r : rows) m.lands.push_back({S(r.name), r.kind, r.colour, r.picture});

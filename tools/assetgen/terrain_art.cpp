@@ -74,6 +74,30 @@ std::vector<PictureArt> SheetArts(const MasterData& data, bool buildingsFirst) {
 std::vector<PictureArt> BaseArts(const MasterData& data) { return SheetArts(data, false); }
 std::vector<PictureArt> BuildingArts(const MasterData& data) { return SheetArts(data, true); }
 
+std::vector<std::string> CheckPictures(const MasterData& data) {
+    const std::vector<PictureArt> base = BaseArts(data), buildings = BuildingArts(data);
+    std::vector<std::string> problems;
+    auto shows = [](const std::vector<PictureArt>& sheet, int p, Art a, int axis) {
+        return p >= 0 && p < static_cast<int>(sheet.size()) && sheet[p].art == a && sheet[p].axis == axis;
+    };
+    if (base.size() > 1 && base[1].art != Art::Plains && base[1].art != Art::RiverBed)
+        problems.push_back("picture 1, the ground under rivers, is not plain land");
+    for (const LandInfo& l : data.lands) {
+        if (l.kind >= 1 && l.kind <= 3) continue;  // the map never draws a river land's own picture
+        const Art a = ArtForLand(l);
+        const int p = l.picture;
+        const bool inBase = l.kind <= 10, inBuildings = l.kind >= 10;
+        if ((inBase && !shows(base, p, a, 0)) || (inBuildings && !shows(buildings, p, a, 0)))
+            problems.push_back(l.name + ": picture " + std::to_string(p) + " shows another land");
+        if (a == Art::Bridge)
+            for (int k = 1; k < 3; ++k)
+                if (!shows(buildings, p + k, a, k))
+                    problems.push_back(l.name + ": axis picture " + std::to_string(p + k) +
+                                       " belongs to another land");
+    }
+    return problems;
+}
+
 Rgb MiniMapColour(Art a) {
     switch (a) {
         case Art::Plains:

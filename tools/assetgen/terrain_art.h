@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <string>
 #include <vector>
 
 #include "tools/assetgen/image.h"
@@ -58,6 +59,11 @@ Art ArtForLand(const LandInfo& land);
 // sheet's own group uses show the other group's picture of that number, else plain ground.
 std::vector<PictureArt> BaseArts(const MasterData& data);
 std::vector<PictureArt> BuildingArts(const MasterData& data);
+// Picture numbers of the land records that the sheets cannot show as the program draws them:
+// picture 1 (the ground under every river) not plain, the bridge's axis pictures taken by other
+// lands, a land whose picture shows another land's art in the sheet it is drawn from (kind 10 is
+// drawn from both sheets). One message per problem (UTF-8); empty when the numbering holds.
+std::vector<std::string> CheckPictures(const MasterData& data);
 // The mini-map colour of an art.
 Rgb MiniMapColour(Art a);
 
