@@ -8,7 +8,7 @@
 #include "game/textreader.h"
 
 BRPCGame::BRPCGame(const BRPCGameSetup& setup)
-    : programFolder_(setup.programFolder.empty() ? GetProgramFolder() : setup.programFolder),
+    : programFolder_(setup.programFolder.empty() ? ::GetProgramFolder() : setup.programFolder),
       useEnvironment_(setup.useEnvironment),
       resources_(setup.resources) {
     // Every member is zeroed by its initialiser (the map layers, places, troop slots and

@@ -18,10 +18,21 @@
 #include "game/masterdata.h"
 #include "game/randompool.h"
 #include "game/records.h"
+#include "game/requests.h"  // game flow and requests
 #include "game/rules.h"
+#include "game/savegame.h"
 #include "game/trooplists.h"
 #include "rules/visibility_mask.h"
 #include "rules/zoc_mask.h"
+#include "rules/battle_display.h"  // battles
+#include "rules/engagement.h"      // battles
+#include "rules/supply_services.h"  // production, reinforcements and resupply
+#include "rules/movemode.h"  // move modes and next-troop selection
+#include "rules/buildings.h"  // buildings, merge, split, engineering and jamming
+
+struct BRPCScenarioData;  // game/scenario.h
+class BRPCMoveRange;      // rules/move_range.h
+class BRPCComputerPlayer;  // rules/flow_computer.h
 
 class BRPCGameBase {
 public:
@@ -247,6 +258,76 @@ public:
     // ---- Computer player ------------------------------------------------------------------
     int computerTroop = 0;
 
+    // ---- Saved games ----------------------------------------------------------------------
+    // Writes the game to path through a temporary file renamed over it. False on failure (the
+    // file error shown, an old file left whole); only a save that succeeded sets gameSaved and,
+    // with remember = 1, makes path the save path (the default of the next save).
+    bool SaveToFile(const std::string& path, int remember);
+    // The version-8 file image; the view position is fetched from the view-area source first.
+    void WriteSave(std::vector<uint8_t>& out);
+    // False when the file is missing, unreadable (the error shown) or refused; the game is then
+    // unchanged.
+    bool LoadFromFile(const std::string& path);
+    // Takes a whole saved-game image of versions 0-8; false, and the game unchanged, when the
+    // image is refused.
+    bool ReadSave(const uint8_t* data, size_t size);
+    // The load dialog's preview of a file; does not touch the running game.
+    bool ReadSavePreview(const std::string& path, const BRPCSavePreviewBuffers& buffers) const;
+    static int GetSaveVersion(const uint8_t* magic) { return GetSaveVersionOfMagic(magic, kSaveMagicBytes); }
+    const std::string& GetSavePath() const { return savePath_; }
+    // Answers the map window's view position (unset: 0, 0).
+    void SetViewAreaSource(std::function<void(int& col, int& row)> source) {
+        viewSource_ = std::move(source);
+    }
+    // The campaign state's fields kept besides the flag, stage and scenario count.
+    BRPCCampaignState& CampaignState() { return campaignState_; }
+    int GetCampaignStage() const { return campaignStage_; }
+    void SetCampaignStage(int stage) { campaignStage_ = stage; }
+    std::vector<uint8_t>& CampaignFileImage() { return campaignFile_; }
+    bool gameSaved = false;
+
+private:
+    void CommitSave(BRPCSavedGame& s);
+    void CommitSaveFog(const BRPCSavedGame& s);
+    void UpgradeSave(int version);
+    void WriteSaveFog(LeWriter& w) const;
+    std::string savePath_;
+    std::function<void(int&, int&)> viewSource_;
+    BRPCCampaignState campaignState_{};
+
+public:
+    // ---- Scenario file and reset ----------------------------------------------------------
+    // Loads a map file or a scenario image (a campaign stage). A file that is refused leaves
+    // the game unchanged; false then, true when the scenario is in place at turn 0.
+    bool LoadScenarioFile(const std::string& path);
+    bool LoadScenarioImage(const uint8_t* image, size_t size);
+    // Resets the game and takes a checked scenario, then FinishScenarioLoad.
+    bool CommitScenario(BRPCScenarioData& data);
+    // Whether every cell and unit of a parsed scenario names master records that exist: 0 yes,
+    // 1 a terrain index, 2 a weapon missing or not available.
+    int CheckScenarioMasterData(const BRPCScenarioData& data) const;
+    void ResetScenario();
+    bool FinishScenarioLoad();
+    void BuildBuildingList();
+    void MarkCoastHexes();
+    void IndexPlaces();
+    void RebuildHexIndex(int keepStowSlots);
+    void CountObjectiveUnits();
+    void ComputeCapitalAndHqMasks();
+    // The scenario and ending pictures as whole BMP file images (empty when absent).
+    const std::vector<uint8_t>& GetScenarioPictureBytes() const { return scenarioPicture_; }
+    const std::vector<uint8_t>& GetEndingPictureBytes() const { return endingPicture_; }
+    int savedViewCol = 0;  // map view position kept with the scenario
+    int savedViewRow = 0;
+
+private:
+    bool AcceptScenario(BRPCScenarioData& data);
+    void ConvertScenarioCountries(const BRPCScenarioData& data);
+    void ConvertScenarioCells(const BRPCScenarioData& data);
+    std::vector<uint8_t> scenarioPicture_;
+    std::vector<uint8_t> endingPicture_;
+
+public:
     // ---- Recon, zones of control, jamming and hex marks -----------------------------------
     // The grids, built for the current map by CreateSpatialGrids after every load.
     void CreateSpatialGrids();
@@ -281,6 +362,322 @@ private:
     BRPCVisibilityMask visibility_;
     BRPCZocMask zoc_;
     BRPCJammingMask jamming_;
+
+public:
+    // ---- Battles and command availability -------------------------------------------------
+    // The current engagement and each side's critical-hit byte of the battle being resolved.
+    BRPCEngagement engagement{};
+    uint8_t criticalHit[2] = {0, 0};
+    // Resolves the current engagement (every exit clears the battle-in-progress flag).
+    void ExecuteFight();
+    void ExecuteFightThunk() { ExecuteFight(); }
+    // The windows' side of a battle; null: a stand-in that shows nothing.
+    void SetBattleServices(BRPCBattleServices* services) { battleServices_ = services; }
+    BRPCBattleServices& BattleServices();
+    BRCVFightRecord fightRecord{};  // rewritten by every battle shown with the animated scene
+    uint8_t battleInProgress = 0;
+    uint8_t stopRequestedInBattle = 0;
+    uint8_t closeRequestedInBattle = 0;
+    uint8_t computerActing = 0;  // the command runs on the game-flow thread
+    uint16_t friendlyFireMask = 0;  // one bit per country hit by its own side's misfire
+    // Attack permissions and command availability.
+    bool CanAttackTroop(int list, int index, int col, int row, int targetList, int targetIndex, int mode,
+                        bool ballisticOnly) const;
+    bool CanDestroyBuildingAt(int country, int col, int row) const;
+    bool CanBuildingMissileAttack(int building, int targetList, int targetIndex) const;
+    // Bit n set for each troop command n (0-20) the troop may give acting at (col, row).
+    int GetCommandMask(int list, int index, int col, int row, bool afterMove) const;
+    int GetCommandMaskAfterMove(int list, int index, int col, int row) const;
+    bool CanRunCommand(int list, int index, int col, int row, int command, bool afterMove) const;
+    bool CanFight(int list, int index, int col, int row, bool afterMove) const;
+    bool CanFireMissile(int list, int index, int col, int row, bool afterMove) const;
+    bool CanOccupy(int list, int index, int col, int row) const;
+    bool CanTransform(int list, int index, bool afterMove) const;
+    bool CanDestroy(int list, int index, int col, int row, bool afterMove) const;
+    bool CanJam(int list, int index) const;
+    bool CanRepair(int list, int index, int col, int row) const;
+    bool CanMerge(int list, int index, int col, int row) const;
+    bool CanSplit(int list, int index, int col, int row) const;
+    bool CanStow(int list, int index, int col, int row) const;
+    bool CanBoardAt(int list, int index, int col, int row) const;
+    bool CanAirborneDrop(int list, int index) const;
+    bool CanChangeArms(int list, int index, int col, int row, bool afterMove) const;
+    bool CanBuildBridge(int list, int index, int col, int row) const;
+    bool CanBuildPillbox(int list, int index, int col, int row) const;
+    bool CanSupplyCommand(int list, int index, int col, int row) const;
+    bool CanDisband(int list, int index, bool afterMove) const;
+    bool CanTakeInCivilians(int list, int index, int col, int row) const;
+    bool CanReleaseCivilians(int list, int index, int col, int row) const;
+    bool CanEndAction(int list, int index, int col, int row) const;
+    bool CanTroopAct(int list, int index, bool ignoreActed) const;
+    bool IsInterceptableAt(int col, int row, int list, int index) const;
+    // Target collectors: hexes as (column, row) pairs; carriers as index x 65536 + list.
+    void CollectDestroyTargets(std::vector<int32_t>& out, int list, int index, int col, int row) const;
+    void CollectRepairTargets(std::vector<int32_t>& out, int list, int index, int col, int row) const;
+    bool CollectMergeTargets(std::vector<int32_t>& out, int list, int index, int col, int row) const;
+    bool CollectSplitHexes(std::vector<int32_t>& out, int list, int index, int col, int row) const;
+    int CollectDropHexes(int list, int index, int col, int row, std::vector<int32_t>& out) const;
+    void CollectCarriersAt(std::vector<int32_t>& out, int list, int index, int col, int row) const;
+    bool CanBuildingResupply(int list, int index, int col, int row) const;
+    bool HasSupplierAt(int list, int index, int col, int row) const;
+    int GetMoveCost(int col, int row, int moveType) const;
+    int BuildingCount() const { return static_cast<int>(buildings_.size()); }
+    const BRPCPillbox& PillboxAt(int i) const { return pillboxes_[i]; }
+    // The range of the command being prepared (merge and split reach), null none.
+    const BRPCMoveRange* currentMoveRange = nullptr;
+
+private:
+    BRPCBattleServices* battleServices_ = nullptr;
+    std::unique_ptr<BRPCBattleServices> battleStandIn_;
+
+public:
+    // ---- Production, reinforcements and resupply ------------------------------------------
+    // The windows' side of production, reinforcements and replenishment; null: a stand-in.
+    void SetSupplyServices(BRPCSupplyServices* services) { supplyServices_ = services; }
+    BRPCSupplyServices& SupplyServices();
+    // Production categories allowed at a hex for a country (bits of GetWeaponCategory), 0 none.
+    uint16_t GetProductionMask(int col, int row, int country) const;
+    // The new troop's slot, or -1 (nothing charged) when it cannot be produced or placed.
+    int ProduceTroop(int col, int row, int country, int weapon, bool intoBuilding);
+    // The first free slot below the list's count, -1 none.
+    int FindFreeTroopSlot(int list) const;
+    void UpdateHomeHex(int country);
+    BRPCHexPoint FindHomeHex(int country);
+    BRPCHexPoint FindHeadquartersHex(int country) const;
+    BRPCHexPoint GetHomeHex(int country) const;
+    // Movement cost from the country's home hex, -1 unreachable (maps built on demand).
+    int GetHomeDistance(int country, int moveType, int col, int row);
+    void RefreshDistanceMaps() { FlushStaleDistanceMaps(); }
+    void FlushStaleDistanceMaps();
+    // Marks every country's distance maps stale (a game starts).
+    void InvalidateDistanceMaps();
+    int CollectHeadquarters(int country, std::vector<BRPCHexPoint>& out) const;
+    void ArriveReinforcements(int country);
+    void PlaceArrivedCargo(int list, int index, bool shown);
+    // Resupply from a building, a carrier or a supply troop, paid under rule 8.
+    void ServiceAtBuilding(int building, int list, int index);
+    void ResupplyFromCarrier(int list, int index);
+    void PaidRefuel(int list, int index);
+    void PaidRearm(int list, int index, bool skipEngineering);
+    void SupplyFromUnit(int list, int index, int supplier);
+    int GetArmSetRefillCost(int list, int index, int armSet) const;
+    void SupplyAllTroops();
+    void ReplenishTroop(int list, int index);
+    // From (col, row) troop (list, index) could supply a neighbouring troop of its list; or a
+    // troop of its list on a neighbour could supply it there.
+    bool CanSupplyAdjacent(int col, int row, int list, int index) const;
+    bool HasAdjacentSupplier(int col, int row, int list, int index) const;
+
+private:
+    struct DistanceMaps {
+        uint8_t valid = 0;
+        std::array<std::vector<int>, kMoveTypeCount> maps;  // empty: not built
+    };
+    BRPCSupplyServices* supplyServices_ = nullptr;
+    std::unique_ptr<BRPCSupplyServices> supplyStandIn_;
+    std::array<DistanceMaps, kCountryCount> distanceMaps_;
+
+public:
+    // ---- Game flow and requests -----------------------------------------------------------
+    // The requests and flow flags shared with the window thread.
+    BRPCFlowRequests& Requests() { return requests_; }
+    const BRPCFlowRequests& Requests() const { return requests_; }
+    // The window side of the game-flow thread; null: no windows (every request answered at once).
+    void SetFlowWindow(BRPCFlowWindow* window) { requests_.SetWindow(window); }
+    // The computer player the flow runs; null: the stand-in that ends each phase at once.
+    void SetComputerPlayer(BRPCComputerPlayer* player) { computerPlayer_ = player; }
+    BRPCComputerPlayer& ComputerPlayer();
+    // Writes an autosave; unset: SaveToFile without remembering the path.
+    void SetAutosaveWriter(std::function<bool(const std::string&)> writer) { autosaveWriter_ = std::move(writer); }
+    bool WriteAutosave(const std::string& path);
+    // Start and stop of play, on the window thread.
+    void StartGamePlay();
+    void StopGamePlay();
+    bool RequestFlowStop();
+    bool IsFlowFinished() const;
+    // Long waits of the flow thread and their answers from the window thread.
+    bool WaitPlayerAction();
+    void ReleasePlayerAction(int ok);
+    bool WaitPlayerProduction();
+    void ReleasePlayerProduction(int ok);
+    void RequestPause() { requests_.pauseRequested = true; }
+    bool IsPaused() const { return requests_.notificationsActive && requests_.pauseRequested; }
+    int WaitWhilePaused();
+    void Resume(int code);
+    bool CanAcceptCommands() const;
+    // Notifications; each waits until the window thread is done and answers whether
+    // notifications are still active (false: the game was stopped).
+    bool NotifyThinkProgress(int percent, bool wait);
+    void ReleaseThinkProgress() { requests_.Release(BRPCRequestSlot::ThinkProgress, 0); }
+    bool NotifyBlinkHex(int col, int row);
+    bool NotifyHexEffect(int col1, int row1, int col2, int row2);
+    bool NotifyExplosion(int col, int row, int kind, int sound);
+    bool NotifyDuelEffect(int col1, int row1, int col2, int row2);
+    bool NotifyAreaBlast(int col, int row);
+    bool NotifyCentreHex(int col, int row);
+    bool NotifyRepaintHex(int col, int row);
+    void ReleaseMapNotify() { requests_.Release(BRPCRequestSlot::Map, 0); }
+    // Inside the computer player: a wait that ended with notifications inactive ends the step.
+    void ThrowIfNotificationsEnded() const;
+    // Phase work of the rules, called by the flow thread (each does what the rules offer so far).
+    void FlowMissilePhase(int country);
+    void FlowIncomePhase(int country);
+    void FlowRecoveryPhase(int country);
+    void FlowSupplyPhase(int country);
+    void FlowInterceptionPass(int country);
+    void FlowEndOfTurnFuel(int side);
+    void FlowStartPhaseRules(int country);
+    uint8_t restartFlag = 0;  // the game ended with a won campaign stage that has a successor
+    // Test hook: called by the flow thread before each phase handler (country, phase).
+    std::function<void(int, int)> flowPhaseObserver;
+
+private:
+    BRPCFlowRequests requests_;
+    std::unique_ptr<kwCThread> flowThread_;
+    BRPCComputerPlayer* computerPlayer_ = nullptr;
+    std::function<bool(const std::string&)> autosaveWriter_;
+
+public:
+    // ---- Move modes and next-troop selection ----------------------------------------------
+    // The windows' side of the move modes; null: a stand-in that shows nothing.
+    void SetMoveModeServices(BRPCMoveModeServices* services) { moveModeServices_ = services; }
+    BRPCMoveModeServices& MoveModeServices();
+    // The player's troop move: the range with zones of control, the path and waypoints.
+    void BeginTroopMove(int list, int slot);
+    void ShowMoveRange(int spent);
+    // Cost to the hex from the last waypoint plus that waypoint's cost; -1 unreachable, 0
+    // without a range.
+    int GetPathCostTo(int col, int row) const;
+    void AddWaypoint(int col, int row);
+    void AppendPathPoint(int col, int row);
+    void ClearPath();
+    void UndoWaypoint(int& col, int& row);
+    void EndTroopCommand();
+    // A command of the troop list: no range and no marks.
+    void BeginTroopListCommand(int list, int slot);
+    void EndTroopListCommand();
+    void BeginMissileLaunch(int building);
+    // A missile from the acting base at a target (200 a building, 201 a pillbox, else a troop
+    // list); false, nothing changed, when the base is invalid or its missile list is full.
+    bool LaunchMissile(int targetKind, int target);
+    void EndMissileLaunch();
+    // The computer player lends its own range (or none); it is never deleted here.
+    void BeginComputerAction(int list, int slot, BRPCMoveRange* range);
+    void EndComputerAction();
+    // The missile in slot of list 100 + country flies with a range of its own.
+    void BeginMissileFlight(int country, int slot);
+    void EndMissileFlight();
+    void SelectNextReadyTroop();
+    void SelectNextOwnBuilding();
+    BRPCMoveRange* MoveRange() const { return moveRange_; }
+    const std::vector<BRPCHexPoint>& MovePath() const { return movePath_; }
+    std::vector<BRPCHexPoint>& MovePath() { return movePath_; }
+    const std::vector<BRPCWaypoint>& Waypoints() const { return waypoints_; }
+    uint16_t commandMode = 0;
+    int actingList = 0;  // acting side: a troop's list, 200 a missile base, a missile's country
+    int actingIndex = 0;  // acting slot, or the building index
+    uint8_t interactionActive = 0;
+    uint8_t rangeOwnedByComputer = 0;
+    int computerMoveMode = 0;  // how the computer player's move picks its stop hex
+    int normalBudget = 0;
+    int fastBudget = 0;
+    uint8_t moveIntercepted = 0;   // the path walk's interception flag
+    uint8_t splitIntercepted = 0;  // the split-off part's interception flag
+    int nextTroopCursor = -1;
+    int nextBuildingCursor = -1;
+
+private:
+    struct MoveRangeDeleter {
+        void operator()(BRPCMoveRange* range) const;
+    };
+    void ResetCommandState();
+    void SetMoveRange(BRPCMoveRange* range, bool owned);
+    void DeleteMoveRange();
+    void MarkOnlyOrigin(int cost);
+    void FinishRangeMarks();
+    int ActingCountry() const;
+    void RefreshCommandViews();
+    void EndCommand(uint16_t marks, int release, bool alwaysCheckEnd, bool clearMarks);
+    BRPCMoveModeServices* moveModeServices_ = nullptr;
+    std::unique_ptr<BRPCMoveModeServices> moveModeStandIn_;
+    BRPCMoveRange* moveRange_ = nullptr;
+    std::unique_ptr<BRPCMoveRange, MoveRangeDeleter> ownedMoveRange_;
+    std::vector<BRPCHexPoint> movePath_;
+    std::vector<BRPCWaypoint> waypoints_;
+
+public:
+    // ---- Buildings, merge, split, engineering and jamming ---------------------------------
+    // The commands at the stop hex, for the acting troop (a missile impact: the missile of the
+    // acting country). Every changed hex is marked in the dirty-hex grid.
+    void OccupyBuilding();
+    void DestroyAt(int col, int row, bool byMissile);
+    void RepairBuilding(int col, int row);
+    void RemovePillbox(int col, int row);
+    void MergeTroops(int partnerList, int partnerIndex, int partnerStrength, bool fastMove);
+    // The new troop's slot, or -1 (nothing changed) when the list is full or the strength
+    // leaves nothing on either side.
+    int SplitTroop(int col, int row, int strength, bool fastMove);
+    void BuildPillbox();
+    void BuildBridge(int col, int row);
+    void JamArea();
+    // The windows' side of the building notices; null: a stand-in that shows nothing.
+    void SetWorksServices(BRPCWorksServices* services) { worksServices_ = services; }
+    BRPCWorksServices& WorksServices();
+    uint8_t splitAmbushed = 0;  // the split-off part's ambush flag, with the ambusher below
+    int ambusherList = -1;
+    int ambusherIndex = 0;
+
+private:
+    bool IsWorksNoticeShown(int country, int buildingOwner1) const;
+    void TakeCapitalAsLargeCity(int building);
+    void DestroyStowedTroops(BRPCBuilding& b);
+    void MarkTargetPlaceTaken(int col, int row);
+    void DestroyBuildingAt(int building, int list, int index, int damage, bool byMissile);
+    void DestroyPillboxAt(int col, int row, int list, int index, int damage, bool byMissile);
+    void RemovePillboxBy(int col, int row, int list, int index);
+    void AttackSplitOff(int list, int index, int attackerList, int attackerIndex);
+    BRPCWorksServices* worksServices_ = nullptr;
+    std::unique_ptr<BRPCWorksServices> worksStandIn_;
+
+public:
+    // ---- Troop state commands -------------------------------------------------------------
+    // The executors that change the acting troop itself, called once the command's predicate
+    // allowed it; each does nothing when its conditions fail. Every changed hex is marked in the
+    // dirty-hex grid.
+    void ResupplySelectedTroop();
+    void ResupplySelectedTroopFrom(int col, int row);
+    void DisbandSelectedTroop();
+    void DisbandTroop(int list, int index);
+    void ChangeArmsInPlace(int armSet);
+    void ChangeArms(int armSet);
+    void TransformTroop();
+    // Target kind 200 a building, 201 a pillbox, otherwise a troop list. Refused (nothing
+    // changed) without a loaded missile arm or a missile weapon, or with the missile list full.
+    void FireTroopMissile(int targetKind, int target);
+    void StowTroop();
+    void LoadTroop(int carrierList, int carrierIndex);
+    void TakeInCivilians(int col, int row);
+    void ReleaseCivilians(int col, int row);
+    // Destroys a troop and its cargo, counting the objective losses; never walks a cargo cycle.
+    void DestroyTroop(int list, int index);
+    void RemoveTroopSilently(int list, int index);
+    void BreakAlliances(int country);
+    void BreakCivilianAlliance(int country);
+    // The impact of a missile fired without the missile phase (launcher list, missile slot),
+    // and the civilians' transport test (side); set by the missile flight and victory rules.
+    // Unset: the missile waits in its list, and the transport counts as possible.
+    std::function<void(int list, int index)> missileHitHandler;
+    std::function<bool(int side)> transportPossibleTest;
+
+private:
+    bool IsActingTroopReady() const;
+    bool PayArmSet(int list, int index, int armSet);
+    void PutTroopOnMap(int list, int index, int layer);
+    void TakeTroopOffMap(int list, int index, int col, int row, int layer);
+    void LeaveBuildingOrCarrier(int list, int index);
+    void ClearTroopTree(int list, int index, bool countLosses);
+    void CountTroopLoss(int list, const BRPCTroop& t);
+    int PlaceNewMissile(int list, const BRPCTroop& missile);
 
 private:
     void LoadResources();

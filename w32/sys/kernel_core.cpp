@@ -10,14 +10,15 @@ HandleTable<Object>& Table() {
 
 HANDLE AddObject(std::shared_ptr<Object> obj) { return MakeHandle<HANDLE>(Table().Add(std::move(obj))); }
 
+// Never destroyed: detached threads may still lock and notify while the process exits.
 std::mutex& SyncLock() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 std::condition_variable& SyncChanged() {
-    static std::condition_variable cv;
-    return cv;
+    static auto* cv = new std::condition_variable;
+    return *cv;
 }
 
 }  // namespace kernel

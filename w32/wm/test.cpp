@@ -1,6 +1,8 @@
 // The headless host and the test API.
 #include "w32/wm/test.h"
 
+#include <vector>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +102,16 @@ void Init() {
 void Shutdown() {
     OnIdle(nullptr);
     TraceMessages(false);
+    // Windows a test left open are destroyed properly, so their procedures free what they hold.
+    std::vector<HWND> open;
+    EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&open));
+    for (HWND w : open)
+        if (IsWindow(w)) DestroyWindow(w);
     wm::ResetState();
     host::SetHost(nullptr);
     clk::SetSleepAdvances(false);

@@ -16,6 +16,8 @@ void UiTest::SetUp() {
 }
 
 void UiTest::TearDown() {
+    // The handler may capture the test body's locals, which are gone by now.
+    handler = nullptr;
     test::Shutdown();
     current = nullptr;
 }

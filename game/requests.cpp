@@ -1,0 +1,76 @@
+#include "game/requests.h"
+
+#include <memory>
+
+#include "w32/sys/kernel.h"
+
+int BRPCFlowRequests::Await(BRPCRequestSlot slot, const std::function<bool()>& post, int refused) {
+    auto request = std::make_unique<kwCEvent>(0);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_ || (IsNotification(slot) && !notificationsActive) || SlotRef(slot)) return refused;
+        SlotRef(slot) = request.get();
+    }
+    if (!post()) {
+        // Nothing will answer: take the request back, unless an answer came in meanwhile.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (SlotRef(slot) == request.get()) {
+            SlotRef(slot) = nullptr;
+            return refused;
+        }
+    }
+    if (beforeWaitHook) beforeWaitHook(slot);
+    w32::WaitForSingleObject(request->event, w32::INFINITE);
+    // The answer cleared the slot and signalled under the lock; taking the lock here makes
+    // sure it has let go of the request before it is freed.
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (SlotRef(slot) == request.get()) SlotRef(slot) = nullptr;
+    return request->value;
+}
+
+void BRPCFlowRequests::ReleaseLocked(BRPCRequestSlot slot, int result) {
+    kwCEvent*& r = SlotRef(slot);
+    if (!r) return;
+    r->value = result;
+    w32::SetEvent(r->event);
+    r = nullptr;
+}
+
+bool BRPCFlowRequests::Release(BRPCRequestSlot slot, int result) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const bool had = SlotRef(slot) != nullptr;
+    ReleaseLocked(slot, result);
+    return had;
+}
+
+bool BRPCFlowRequests::IsWaiting(BRPCRequestSlot slot) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return slots_[static_cast<int>(slot)] != nullptr;
+}
+
+void BRPCFlowRequests::Begin() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = false;
+    notificationsActive = true;
+}
+
+void BRPCFlowRequests::ReleaseAllForStop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    notificationsActive = false;
+    waitingForPlayer = false;
+    pauseRequested = false;
+    delegation = false;
+    for (int i = 0; i < static_cast<int>(BRPCRequestSlot::Count); ++i) {
+        const auto slot = static_cast<BRPCRequestSlot>(i);
+        ReleaseLocked(slot, slot == BRPCRequestSlot::Pause ? 1 : 0);
+    }
+}
+
+bool BRPCFlowRequests::PollDoneFlag(const std::atomic<int>& done) {
+    while (!done.load()) {
+        if (stopping_ || !notificationsActive) return false;
+        w32::Sleep(100);
+    }
+    return true;
+}

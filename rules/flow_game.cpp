@@ -1,0 +1,204 @@
+// Start and stop of play on the window thread, and the phase work the game-flow thread asks of
+// the rules.
+#include <algorithm>
+
+#include "game/game.h"
+#include "rules/flow_computer.h"
+#include "rules/flow_thread.h"
+
+namespace {
+constexpr int kFundsCap = 99999999;
+constexpr int kNoViewerHuman = -1;
+
+// A supply building stands on the troop's hex and serves its category in the supply phase.
+bool SupplyBuildingUnder(BRPCGame& g, const BRPCTroop& t, int list) {
+    if (!g.IsOnMap(t.col, t.row)) return false;
+    const int b = g.CellAt(t.col, t.row).building;
+    if (b < 1 || b > static_cast<int>(g.Buildings().size())) return false;
+    return g.GetBuilding(b - 1).CanSupplyInPhase(g, list, GetWeaponCategory(g.TroopWeapon(t)));
+}
+
+// Rule 6: the troop is aboard a chain of carriers that ends in one stowed in a building.
+bool InStowedCarrierChain(const BRPCGame& g, const BRPCTroop& t) {
+    const BRPCTroop* c = &t;
+    for (int n = 0; n < kTroopSlotsPerList; ++n) {  // bounded: a bad chain cannot loop
+        if (!(c->flags & kTroopAboard) || c->carrier == 0 || c->carrierList == 0) return false;
+        const int list = c->carrierList - 1;
+        const int slot = c->carrier - 1;
+        if (!BRPCTroopLists::IsValidList(list) || slot >= kTroopSlotsPerList) return false;
+        c = g.GetTroop(list, slot);
+        if (c->flags & kTroopStowed) return true;
+    }
+    return false;
+}
+
+void SupplyTroopTree(BRPCGame& g, int list, int slot, int depth) {
+    if (depth > kCargoSlots * 4 || slot < 0 || slot >= kTroopSlotsPerList) return;
+    BRPCTroop& t = *g.GetTroop(list, slot);
+    const bool stowed = t.flags & kTroopStowed;
+    const bool plainRefill = g.GetRule(29) && (!g.GetRule(6) || stowed);
+    if (t.GetReplenishRoom(g) > 0) {
+        const bool allowed = g.GetRule(6) && !stowed ? InStowedCarrierChain(g, t) : g.GetRule(29) != 0;
+        if (allowed && SupplyBuildingUnder(g, t, list)) g.ReplenishTroop(list, slot);
+    } else if (t.GetDisplayStrength(g.TroopWeapon(t)) == 10 && t.strength < g.FullStrength(t) &&
+               plainRefill && SupplyBuildingUnder(g, t, list)) {
+        t.strength = static_cast<uint8_t>(g.FullStrength(t));
+    }
+    for (int i = 0; i < kCargoSlots; ++i) {
+        int cargoList = list;
+        const int cargo = t.GetCargo(i, cargoList);
+        if (cargo != 0 && cargoList == list) SupplyTroopTree(g, list, cargo - 1, depth + 1);
+    }
+}
+
+}  // namespace
+
+BRPCComputerPlayer& BRPCGame::ComputerPlayer() {
+    static BRPCComputerPlayer standIn;
+    return computerPlayer_ ? *computerPlayer_ : standIn;
+}
+
+bool BRPCGame::WriteAutosave(const std::string& path) {
+    return autosaveWriter_ ? autosaveWriter_(path) : SaveToFile(path, 0);
+}
+
+void BRPCGame::StartGamePlay() {
+    restartFlag = 0;
+    InvalidateDistanceMaps();
+    causeCountry = 0xFF;
+    CreateDirtyHexGrid();
+    auto takes = [this](int c) { return countries_[c].player != 0 && countries_[c].participation == 1; };
+    if (turn_.turn == 0) {
+        for (int c = 0; c < kCountryCount; ++c) {
+            if (takes(c))
+                UpdateHomeHex(c);
+            else
+                troops_.List(c).Clear();
+        }
+        // Occupancy entries of sides that do not take part (list words 1-8 name countries 0-7).
+        for (BRPCHexCell& cell : map_.cells) {
+            for (int layer = 0; layer < kLayerCount; ++layer) {
+                const int word = cell.list[layer];
+                if (word < 1 || word > kCountryCount || takes(word - 1)) continue;
+                cell.list[layer] = 0;
+                cell.index[layer] = 0;
+            }
+        }
+        int lead = -1;
+        for (int c = 0; c < kCountryCount && lead < 0; ++c)
+            if (takes(c) && countries_[c].player == 1) lead = c;
+        for (int c = 0; c < kCountryCount && lead < 0; ++c)
+            if (takes(c)) lead = c;
+        turn_.leadCountry = static_cast<uint16_t>(std::max(lead, 0));
+        CountObjectiveUnits();
+        ComputeCapitalAndHqMasks();
+    } else if (turn_.viewer >= kCountryCount || countries_[turn_.viewer].player != 1) {
+        int viewer = kNoViewerHuman;
+        for (int i = 1; i <= kCountryCount && viewer < 0; ++i) {
+            const int c = (turn_.viewer + i) % kCountryCount;
+            if (takes(c) && countries_[c].player == 1) viewer = c;
+        }
+        if (viewer >= 0) turn_.viewer = static_cast<uint8_t>(viewer);
+    }
+    gameSaved = false;
+    FlushStaleDistanceMaps();
+    for (int c = 0; c < kCountryCount; ++c) BuildTroopOrder(c, 0, 0);
+    requests_.delegation = false;
+    // Stops are over before the thread can make its first request.
+    requests_.Begin();
+    if (!flowThread_) {
+        flowThread_ = std::make_unique<BRPCFlowThread>(*this);
+        SetFlowShutdownHook([this] {
+            RequestFlowStop();
+            if (flowThread_) flowThread_->Stop();
+            flowThread_.reset();
+        });
+        flowThread_->Start();
+    }
+}
+
+bool BRPCGame::RequestFlowStop() {
+    if (flowThread_) flowThread_->DetachAndStop();
+    requests_.ReleaseAllForStop();
+    return IsFlowFinished();
+}
+
+bool BRPCGame::IsFlowFinished() const { return !flowThread_ || flowThread_->IsFinished(); }
+
+void BRPCGame::StopGamePlay() {
+    reconLayersShown = 0xFF;
+    troopLayersShown = 0xFF;
+    RequestFlowStop();
+    if (flowThread_) {
+        flowThread_->Stop();
+        flowThread_.reset();
+    }
+    buildings_.clear();
+    ClearPlaces();
+    pillboxes_.clear();
+    ClearHistory();
+    troops_.ClearAll();
+    InvalidateDistanceMaps();
+}
+
+// ---- Phase work ------------------------------------------------------------------------------
+
+void BRPCGame::FlowStartPhaseRules(int country) {
+    ClearJammedByCountry(country);
+    RecomputeVisibility();
+    RecomputeZocAndJamming();
+    UpdateHomeHex(country);
+}
+
+void BRPCGame::FlowMissilePhase(int /*country*/) {
+    // Missiles in flight are flown by the missile rules once they exist.
+}
+
+void BRPCGame::FlowIncomePhase(int country) {
+    BRPCCountry& c = countries_[country];
+    const int income = GetBuildingIncome(country);
+    c.funds = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(c.funds) + income, kFundsCap));
+    if (GetRule(9) && turn_.turn >= 4)
+        c.priceRate = static_cast<uint8_t>(ComputePriceRate(c.spending, income, c.priceRate));
+    c.spending = 0;
+}
+
+void BRPCGame::FlowRecoveryPhase(int country) {
+    BRPCTroopList& list = troops_.List(country);
+    for (int i = 0; i < list.count; ++i) {
+        BRPCTroop& t = list.slots[i];
+        if (t.Presence() != 1) continue;
+        if (t.flags & kTroopFought)
+            t.flags &= static_cast<uint16_t>(~kTroopFought);
+        else
+            t.fatigue = static_cast<uint16_t>(t.fatigue > 10 ? t.fatigue - 10 : 0);
+        t.flags &= static_cast<uint16_t>(~kTroopComputerMark);
+    }
+    if (GetRule(7)) {
+        SupplyAllTroops();
+        RecomputeZocAndJamming();
+        if (dirty_) dirty_->MarkAll();
+    }
+}
+
+void BRPCGame::FlowSupplyPhase(int country) {
+    BRPCTroopList& list = troops_.List(country);
+    for (int i = 0; i < list.count; ++i) {
+        BRPCTroop& t = list.slots[i];
+        if (t.Presence() != 1) continue;
+        if (!(t.flags & kTroopAboard)) SupplyTroopTree(*this, country, i, 0);
+        if (t.reload > 0) --t.reload;
+    }
+    for (BRPCBuilding& b : buildings_)
+        if (b.owner == country + 1 && !b.wrecked && b.reloadCountdown > 0) --b.reloadCountdown;
+    if (dirty_) dirty_->MarkAll();
+    ArriveReinforcements(country);
+}
+
+void BRPCGame::FlowInterceptionPass(int /*country*/) {
+    // The interception pass comes with the end-of-turn rules.
+}
+
+void BRPCGame::FlowEndOfTurnFuel(int /*side*/) {
+    // Fuel use at the end of a turn comes with the end-of-turn rules.
+}

@@ -1,0 +1,111 @@
+// Merging a troop into a neighbouring troop, and splitting part of a troop off onto a
+// neighbouring hex.
+#include <algorithm>
+
+#include "game/game.h"
+#include "rules/rule_scanners.h"
+
+namespace {
+
+constexpr int kInterceptRadius = 10;
+constexpr int kNoticeIntercepted = 7;
+
+int HexCost(const BRPCGame& g, int col, int row, int moveType, bool fastMove) {
+    const int h = g.GetMoveCost(col, row, moveType);
+    return fastMove ? 2 * h : h;
+}
+
+// c and d weigh the partner's and the merging troop's values; c + d is above 0.
+int Weighted(int c, int partner, int d, int actor) { return (c * partner + d * actor) / (c + d); }
+
+// The nearest troop that intercepts troop (list, index) where it stands, as the move rules
+// find it; false when none.
+bool FindSplitInterceptor(const BRPCGame& g, int list, int index, int& outList, int& outIndex) {
+    const BRPCTroop& t = *g.GetTroop(list, index);
+    const BRPCWeapon& w = g.TroopWeapon(t);
+    BRPCInterceptorScanner scan(g, list, w.GetTargetClass(), w.layer);
+    scan.Run(t.col, t.row, kInterceptRadius);
+    const BRPCCandidateList& found = scan.GetCandidates();
+    if (found.count == 0) return false;
+    const uint32_t packed = static_cast<uint32_t>(found.items[0].extra);
+    outList = static_cast<int>(packed & 0xFFFF);
+    outIndex = static_cast<int>(packed >> 16);
+    return true;
+}
+
+}  // namespace
+
+void BRPCGame::MergeTroops(int partnerList, int partnerIndex, int partnerStrength, bool fastMove) {
+    BRPCTroop& a = *GetTroop(actingList, actingIndex);
+    BRPCTroop& p = *GetTroop(partnerList, partnerIndex);
+    const BRPCWeapon& aw = TroopWeapon(a);
+    const BRPCWeapon& pw = TroopWeapon(p);
+    const int c = p.GetMachineCount(pw);
+    const uint8_t partnerBefore = p.strength;
+    p.strength = static_cast<uint8_t>(std::clamp(partnerStrength, 0, 255));
+    // Machines handed over, held to what the merging troop has: the partner neither loses
+    // machines nor gains more than it is given.
+    const int given = p.GetMachineCount(pw) - c;
+    const int d = std::clamp(given, 0, a.GetMachineCount(aw));
+    if (d != given) p.strength = static_cast<uint8_t>(std::min(255, partnerBefore + d * pw.machineStrength));
+    a.strength = static_cast<uint8_t>(std::max(0, a.strength - d * aw.machineStrength));
+    if (c + d > 0) {
+        const int h = HexCost(*this, p.col, p.row, aw.moveType, fastMove);
+        p.fuel = static_cast<uint16_t>((std::max(0, (a.fuel - h) * d) + c * p.fuel) / (c + d));
+        p.experience = static_cast<uint16_t>(Weighted(c, p.experience, d, a.experience));
+        p.fatigue = static_cast<uint16_t>(Weighted(c, p.fatigue, d, a.fatigue));
+        const BRPCArmSet& set = aw.armSets[std::min<int>(a.armSet, kArmSetCount - 1)];
+        for (int i = 0; i < kArmCount; ++i)
+            if (set.ammo[i] > 0) p.ammo[i] = static_cast<uint8_t>(Weighted(c, p.ammo[i], d, a.ammo[i]));
+    }
+    p.flags |= kTroopActed;
+    MarkHexDirty(a.col, a.row);
+    MarkHexDirty(p.col, p.row);
+}
+
+int BRPCGame::SplitTroop(int col, int row, int strength, bool fastMove) {
+    const int list = actingList;
+    BRPCTroop& a = *GetTroop(list, actingIndex);
+    if (!IsOnMap(col, row) || strength < 1 || strength >= a.strength) return -1;
+    BRPCTroopList& troops = Troops().List(list);
+    int slot = FindFreeTroopSlot(list);
+    if (slot < 0) {
+        if (troops.count >= kTroopSlotsPerList) return -1;
+        slot = troops.count++;
+    }
+    BRPCTroop& n = troops.slots[slot];
+    n = a;
+    n.strength = static_cast<uint8_t>(strength);
+    a.strength = static_cast<uint8_t>(a.strength - strength);
+    n.col = static_cast<uint8_t>(col);
+    n.row = static_cast<uint8_t>(row);
+    const BRPCWeapon& w = TroopWeapon(n);
+    n.fuel = static_cast<uint16_t>(std::max(0, n.fuel - HexCost(*this, col, row, w.moveType, fastMove)));
+    SetHexTroop(col, row, w.layer, list + 1, slot);
+    MarkHexDirty(a.col, a.row);
+    MarkHexDirty(col, row);
+    if (splitIntercepted) {
+        int il = 0, ii = 0;
+        if (FindSplitInterceptor(*this, list, slot, il, ii)) {
+            if (IsUserCountry(list)) BattleServices().ShowEventNotice(kNoticeIntercepted, list, slot);
+            AttackSplitOff(list, slot, il, ii);
+        } else {
+            splitIntercepted = 0;
+        }
+    } else if (splitAmbushed && Troops().IsUsedSlot(ambusherList, ambusherIndex)) {
+        AttackSplitOff(list, slot, ambusherList, ambusherIndex);
+    }
+    if (n.InUse()) n.flags |= kTroopActed;
+    return slot;
+}
+
+// The attacker fights from its own hex in mode 0; the split-off part has no counter arm.
+void BRPCGame::AttackSplitOff(int list, int index, int attackerList, int attackerIndex) {
+    const BRPCTroop& at = *GetTroop(attackerList, attackerIndex);
+    engagement.SetAttackerAt(*this, attackerList, attackerIndex, at.col, at.row, 0);
+    engagement.SetDefender(*this, list, index);
+    engagement.ChooseArms(*this);
+    engagement.side[1].arm = -1;
+    engagement.ComputeFigures(*this);
+    ExecuteFight();
+}
