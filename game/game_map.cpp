@@ -3,16 +3,18 @@
 #include "game/game.h"
 
 bool BRPCGame::GetTroopAtHex(int col, int row, int layer, BRPCHexTroop& out) const {
-    const BRPCHexCell& c = CellAt(col, row);
     const int l = LayerSlot(layer);
+    if (l < 0 || l >= kLayerCount) return false;
+    const BRPCHexCell& c = CellAt(col, row);
     if (c.list[l] == 0) return false;
     out = MakeHexTroop(c.list[l], c.index[l]);
     return true;
 }
 
 void BRPCGame::SetHexTroop(int col, int row, int layer, int listWord, int index) {
-    BRPCHexCell& c = CellAt(col, row);
     const int l = LayerSlot(layer);
+    if (l < 0 || l >= kLayerCount) return;
+    BRPCHexCell& c = CellAt(col, row);
     c.list[l] = static_cast<uint16_t>(listWord);
     c.index[l] = static_cast<uint16_t>(index);
 }

@@ -378,7 +378,8 @@ TEST_F(ScenarioFile, ResetRebuildsTheDerivedTables) {
     ASSERT_TRUE(g.GetTroopAtHex(2, 2, g.GetWeapon(tank).GetLayer(), at));
     EXPECT_EQ(at.list, 0);
     EXPECT_EQ(at.index, 0);
-    EXPECT_FALSE(g.GetTroopAtHex(7, 4, kAnyLayer, at));  // the reinforcement is not on the map yet
+    for (int layer = 0; layer < 5; ++layer)  // the reinforcement is not on the map yet
+        EXPECT_FALSE(g.GetTroopAtHex(7, 4, layer, at));
     g.CountObjectiveUnits();
     EXPECT_EQ(g.TurnState().importantAtStart[0], 1);
     EXPECT_EQ(g.TurnState().transportAtStart[8], g.GetTroop(8, 0)->GetMachineCount(g.GetWeapon(infantry)));
