@@ -161,7 +161,8 @@ kwCBitmapButton::kwCBitmapButton(kwCWindow* parentWindow, int id, int px, int py
     CreateAt(RECT{px, py, w, h});
 }
 
-kwCBitmapButton::kwCBitmapButton(kwCWindow* parentWindow, int id, int px, int py, const kwCStripLayout& layout)
+kwCBitmapButton::kwCBitmapButton(kwCWindow* parentWindow, int id, int px, int py,
+                                 const kwCStripLayout& layout)
     : kwCBitmapButton(parentWindow, id, px, py, layout.width, layout.height) {
     LoadStrip(layout);
 }

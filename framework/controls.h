@@ -67,7 +67,8 @@ public:
 class kwCDropDownList : public kwCComboBox {
 public:
     kwCDropDownList(kwCWindow* parent, int id)
-        : kwCComboBox(parent, id, w32::CBS_DROPDOWNLIST | w32::WS_VSCROLL | w32::WS_TABSTOP | w32::WS_BORDER) {}
+        : kwCComboBox(parent, id,
+                      w32::CBS_DROPDOWNLIST | w32::WS_VSCROLL | w32::WS_TABSTOP | w32::WS_BORDER) {}
 };
 
 // Owner-drawn lists derive from it and paint their items in OnDrawItem.

@@ -4,7 +4,8 @@
 
 using namespace w32;
 
-kwCToolTip::kwCToolTip(kwCWindow* ownerWindow) : kwCWindow(TOOLTIPS_CLASSA, ownerWindow, nullptr), owner(ownerWindow) {
+kwCToolTip::kwCToolTip(kwCWindow* ownerWindow)
+    : kwCWindow(TOOLTIPS_CLASSA, ownerWindow, nullptr), owner(ownerWindow) {
     // A popup owned by the owner, hidden until it shows a tip.
     style = WS_POPUP | TTS_ALWAYSTIP;
     x = y = width = height = 0;

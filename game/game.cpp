@@ -20,7 +20,13 @@ BRPCGame::BRPCGame(const BRPCGameSetup& setup)
         const kwCString text(LastLoadError().c_str());
         throw new kwCError(0, &text);
     }
-    LoadResources();
+    try {
+        LoadResources();
+    } catch (kwCError*) {
+        // A missing or bad picture ends the construction: nothing of it stays held.
+        if (resources_) resources_->FreeFonts();
+        throw;
+    }
     if (useEnvironment_) ReadEnvironment();
     if (setup.createSaveFolders) CreateSaveFolders();
     computerTroop = 0;

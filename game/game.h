@@ -29,6 +29,8 @@
 #include "rules/supply_services.h"  // production, reinforcements and resupply
 #include "rules/movemode.h"  // move modes and next-troop selection
 #include "rules/buildings.h"  // buildings, merge, split, engineering and jamming
+#include "rules/pathmove.h"  // moving along a path
+#include "rules/victory.h"  // victory, elimination and game end
 
 struct BRPCScenarioData;  // game/scenario.h
 class BRPCMoveRange;      // rules/move_range.h
@@ -74,6 +76,12 @@ public:
     // ---- Resources (fonts and shared pictures) --------------------------------------------
     kwCFont* GetFont(int i) const;
     kwCBitmap* GetSharedBitmap(int i) const;
+
+    // Shared pictures and fonts
+    // The scenario and ending pictures as new bitmaps owned by the caller: null when the
+    // scenario has none, an empty bitmap when the stored image cannot be read.
+    std::unique_ptr<kwCBitmap> CreateScenarioPicture() const;
+    std::unique_ptr<kwCBitmap> CreateEndingPicture() const;
 
     // ---- Settings -------------------------------------------------------------------------
     BRPCEnvironment& Settings() { return settings_; }
@@ -628,7 +636,7 @@ public:
     int ambusherIndex = 0;
 
 private:
-    bool IsWorksNoticeShown(int country, int buildingOwner1) const;
+    bool IsWorksNoticeShown(int country, int buildingOwner1);
     void TakeCapitalAsLargeCity(int building);
     void DestroyStowedTroops(BRPCBuilding& b);
     void MarkTargetPlaceTaken(int col, int row);
@@ -678,6 +686,126 @@ private:
     void ClearTroopTree(int list, int index, bool countLosses);
     void CountTroopLoss(int list, const BRPCTroop& t);
     int PlaceNewMissile(int list, const BRPCTroop& missile);
+
+public:
+    // ---- Moving along a path --------------------------------------------------------------
+    // The player's command for the acting troop: walks the planned path (traced here unless
+    // pathReady), stopping before held hexes, at zones of control and where it is intercepted,
+    // then runs the arrival. 0 when no path could be traced, else the arrival's result.
+    int ExecuteTroopCommand(int col, int row, int command, int arg1, int arg2, bool pathReady);
+    // Paced animation of the moving mark along hexes (at least 20 ms a step).
+    void AnimateTroopMove(const std::vector<BRPCHexPoint>& hexes, int animation, bool keepMark);
+    // Sets moveAmbushed and the ambusher when an unseen enemy next to the hex can hit the acting
+    // troop there; clears it otherwise.
+    void CheckAmbushAt(int col, int row);
+    // The nearest troop that intercepts the acting troop (slot index) at its hex.
+    bool FindInterceptor(int index, int& outList, int& outIndex) const;
+    // False when a zone of control stops the acting troop on the hex.
+    bool PassesZocAt(int col, int row) const;
+    // Marks the path the acting troop would take to the hex (the hex alone when straight).
+    void MarkPathPreview(int col, int row, bool straight);
+    // The hex carries a range mark, or the command's target mark.
+    bool IsRangeMarked(int col, int row) const {
+        return (map_.marks[HexIndex(col, row)] & kMarkRangeBits) != 0;
+    }
+    bool IsTargetMarked(int col, int row) const { return (map_.marks[HexIndex(col, row)] & 0x0004) != 0; }
+    // The ambusher's or interceptor's attack on the acting troop at its stop hex (the
+    // interception flag set here first when the troop stands on an interceptable hex).
+    void ResolveMoveEncounter();
+    void SetPathMoveServices(BRPCPathMoveServices* services) { pathMoveServices_ = services; }
+    BRPCPathMoveServices& PathMoveServices();
+    // The arrival at the stop hex; unset: the encounter, the troop placed, the grid all marked.
+    std::function<int(const BRPCArrival&)> arrivalHandler;
+    uint8_t moveAmbushed = 0;  // the walk's ambush flag (ambusher in ambusherList/Index)
+    int interceptCol = 0;      // the interception hex of the walk or of the split-off part
+    int interceptRow = 0;
+
+private:
+    struct PathWalk {
+        int walked = 0;  // path hexes walked (the stop hex last when the troop moved)
+        BRPCHexPoint stop{0, 0};
+        BRPCHexPoint blocking{-1, -1};
+    };
+    bool PreparePlannedPath(int col, int row, int command);
+    PathWalk WalkPlannedPath(int list, int index, int command);
+    void AnimatePlayerWalk(const PathWalk& walk, BRPCHexPoint from, int list, int index);
+    void CheckSplitOffEncounter(const BRPCHexPoint& target, int list, int index, int arg1);
+    void RepaintMovedHex(int col, int row, bool viaRequest);
+    void AttackMover(int list, int index, int noticeCode);
+    int RunArrival(const BRPCArrival& a);
+    BRPCPathMoveServices* pathMoveServices_ = nullptr;
+    std::unique_ptr<BRPCPathMoveServices> pathMoveStandIn_;
+
+public:
+    // Campaign
+    // A campaign file held in memory while it is played; each stage is a scenario image in it.
+    // A file that is refused (or whose first stage is refused) leaves the game unchanged.
+    bool LoadCampaign(const std::string& path);
+    bool LoadCampaignImage(std::vector<uint8_t> image);
+    void ClearCampaign();
+    // The stage after the current one exists in the campaign image.
+    bool HasNextCampaignScenario() const;
+    bool IsCampaignPlayerAlive() const;
+    bool IsUserCountryPlaying() const;
+    bool HasEnding() const { return briefing_[kBriefingBytes - 1] != 0; }
+    void FindCampaignPlayer();
+    // The player's troop list at the end of a stage, placed again in the next one.
+    void CopyCarryOverTroops();
+    void FreeCarryOverTroops() { carryOver_.clear(); }
+    int GetCarryOverCount() const { return static_cast<int>(carryOver_.size()); }
+    BRPCTroop* GetCarryOverTroop(int index);
+    // Loads the next stage with the carried-over troops; false (the campaign left at its
+    // current stage) when there is none or it is refused.
+    bool LoadNextCampaignStage();
+    void SwapCountrySlots(int a, int b);
+    void PlaceCarriedOverTroops();
+
+private:
+    std::vector<BRPCTroop> carryOver_;
+
+public:
+    // ---- Victory, elimination and game end ------------------------------------------------
+    // Evaluates every victory and defeat condition after an objective event: removes defeated
+    // countries, sets the result statuses and the game-over byte, and shows the game-end
+    // notices when showNotices is set and the main window is shown.
+    void CheckGameEnd(bool showNotices);
+    bool HasIntactCapital(int country) const;
+    // The country's capitals become large cities and change hands.
+    void CapitalFalls(int country);
+    // Hands the country's buildings to its heir (a country in play or no one), removes its
+    // troops and missiles and marks it eliminated.
+    void EliminateCountry(int country);
+    int FindWinningCountry() const;
+    int FindLosingCountry() const;
+    int GetTransportTarget(int side) const;
+    bool IsTransportAchieved(int side) const;
+    bool IsTransportPossible(int side) const;
+    // A transport troop on its goal hex is delivered and leaves the game; false otherwise.
+    bool TryDeliverTransport(int list, int index);
+    void DeliverCargoAtGoal(int list, int index);
+    // The windows' side of the game-end notices; null: a stand-in that shows nothing.
+    void SetVictoryServices(BRPCVictoryServices* services) { victoryServices_ = services; }
+    BRPCVictoryServices& VictoryServices();
+
+private:
+    struct GameEndCheck;
+    void CheckCapitals(GameEndCheck& c);
+    void CheckUnitsGone(GameEndCheck& c);
+    void CheckTransportFailures(GameEndCheck& c);
+    void CheckTransportsDelivered(GameEndCheck& c);
+    void CheckObjectives(GameEndCheck& c);
+    void CountTargetPlaces(GameEndCheck& c) const;
+    void CheckImportantUnits(GameEndCheck& c);
+    void DecideObjectiveWinners(GameEndCheck& c);
+    void CheckLastSideStanding(GameEndCheck& c);
+    void ShowDefeatNotices(GameEndCheck& c);
+    void DefeatCountry(GameEndCheck& c, int country, int status);
+    int TransportSum(int side, const int16_t (&values)[kSideCount]) const;
+    int FindCountryWithStatus(bool winning) const;
+    int CapitalHeir(int country) const;
+    void RemoveCountryTroops(int country);
+    BRPCVictoryServices* victoryServices_ = nullptr;
+    std::unique_ptr<BRPCVictoryServices> victoryStandIn_;
 
 private:
     void LoadResources();

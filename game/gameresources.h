@@ -2,7 +2,9 @@
 // What the game object needs of the fonts and shared pictures, behind a provider so that a game
 // object can be built with no pictures (tests) and the program plugs in the real ones.
 
+#include <memory>
 #include <string>
+#include <vector>
 
 class kwCBitmap;
 class kwCFont;
@@ -22,7 +24,7 @@ extern const BRPCFontSpec kGameFonts[kGameFontCount];
 extern const char* const kSharedBitmapNames[kSharedBitmapCount];
 
 class BRPCResourceProvider {
-  public:
+public:
     virtual ~BRPCResourceProvider() = default;
     // Creates the fonts of the table.
     virtual void CreateFonts(const BRPCFontSpec* specs, int count) = 0;
@@ -40,7 +42,7 @@ class BRPCResourceProvider {
 
 // A provider that supplies nothing: for tests and tools that need no drawing.
 class BRPCNullResourceProvider : public BRPCResourceProvider {
-  public:
+public:
     void CreateFonts(const BRPCFontSpec*, int) override {}
     void LoadSharedBitmaps(const std::string&, const char* const*, int) override {}
     kwCFont* GetFont(int) const override { return nullptr; }
@@ -48,3 +50,27 @@ class BRPCNullResourceProvider : public BRPCResourceProvider {
     void FreeSharedBitmaps() override {}
     void FreeFonts() override {}
 };
+
+// The program's provider: the fonts made with kwCFont, the pictures read with kwCBitmap from the
+// picture folder. A picture that is missing or cannot be read is reported in a message box (the
+// framework error's own text, the file as caption) and its error passed on, so the start-up ends.
+class BRPCFileResourceProvider : public BRPCResourceProvider {
+public:
+    BRPCFileResourceProvider();
+    ~BRPCFileResourceProvider() override;
+    void CreateFonts(const BRPCFontSpec* specs, int count) override;
+    void LoadSharedBitmaps(const std::string& folder, const char* const* names, int count) override;
+    kwCFont* GetFont(int i) const override;
+    kwCBitmap* GetSharedBitmap(int i) const override;
+    void FreeSharedBitmaps() override;
+    void FreeFonts() override;
+
+private:
+    std::vector<std::unique_ptr<kwCFont>> fonts_;
+    std::vector<std::unique_ptr<kwCBitmap>> bitmaps_;
+};
+
+// Brings the main window to the front with the keyboard focus, repeating while the window
+// thread is still busy after a second; gives up after a few rounds, so a window thread that
+// waits for the caller cannot hold it for ever. Without a main window it does nothing.
+void ActivateMainWindow();

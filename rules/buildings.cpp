@@ -59,9 +59,8 @@ BRPCWorksServices& BRPCGame::WorksServices() {
     return *worksStandIn_;
 }
 
-bool BRPCGame::IsWorksNoticeShown(int country, int buildingOwner1) const {
-    BRPCBattleServices& ui = const_cast<BRPCGame*>(this)->BattleServices();
-    if (!ui.IsMainWindowShown()) return false;
+bool BRPCGame::IsWorksNoticeShown(int country, int buildingOwner1) {
+    if (!BattleServices().IsMainWindowShown()) return false;
     if (IsCountry(country) && IsUserCountry(country)) return true;
     return IsCountry(buildingOwner1 - 1) && IsUserCountry(buildingOwner1 - 1);
 }
@@ -70,7 +69,8 @@ void BRPCGame::DestroyStowedTroops(BRPCBuilding& b) {
     for (BRPCStowSlot& s : b.stow) {
         if (s.list == 0) continue;
         const int list = s.list - 1;
-        if (BRPCTroopLists::IsValidList(list) && s.slot < kTroopSlotsPerList) BattleServices().DestroyTroop(list, s.slot);
+        if (BRPCTroopLists::IsValidList(list) && s.slot < kTroopSlotsPerList)
+            BattleServices().DestroyTroop(list, s.slot);
         s = BRPCStowSlot{0, 0};
     }
 }

@@ -19,7 +19,8 @@ public:
     virtual ~BRPCWorksServices() = default;
     // Modal gauge notices owned by the main window; each returns when it has closed.
     virtual void ShowOccupationNotice(const BRPCBuilding& now, const BRPCBuilding& before) = 0;
-    virtual void ShowBuildingDamageNotice(const BRPCBuilding& now, const BRPCBuilding& before, int repair) = 0;
+    virtual void ShowBuildingDamageNotice(const BRPCBuilding& now, const BRPCBuilding& before,
+                                          int repair) = 0;
     virtual void ShowPillboxDamageNotice(const BRPCPillbox& now, const BRPCPillbox& before) = 0;
     virtual void ShowRepairNotice(const BRPCBuilding& now, const BRPCBuilding& before) = 0;
     // Explosion on a hex: variant 0 a hit, 1 the destruction.

@@ -27,7 +27,8 @@ void BRPCRecordingWorksServices::ShowRepairNotice(const BRPCBuilding& now, const
 }
 
 void BRPCRecordingWorksServices::AnimateExplosion(int col, int row, int variant) {
-    log.push_back("explosion " + std::to_string(col) + "," + std::to_string(row) + " " + std::to_string(variant));
+    log.push_back("explosion " + std::to_string(col) + "," + std::to_string(row) + " " +
+                  std::to_string(variant));
 }
 
 void BRPCRecordingWorksServices::PlaySound(int slot) { log.push_back("sound " + std::to_string(slot)); }

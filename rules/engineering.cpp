@@ -3,7 +3,6 @@
 
 namespace {
 
-
 // One round of the troop's first loaded engineering arm.
 void UseEngineeringRound(const BRPCGame& g, BRPCTroop& t) {
     const int slot = t.FindEngineeringSlot(g);
@@ -49,7 +48,8 @@ void BRPCGame::BuildBridge(int col, int row) {
     const BRPCLand& bridge = GetLand(land);
     cell.terrain = static_cast<uint8_t>(land);
     int dir = 0;
-    while (dir < 6 && !(Neighbor(t.col, t.row, dir).col == col && Neighbor(t.col, t.row, dir).row == row)) ++dir;
+    while (dir < 6 && !(Neighbor(t.col, t.row, dir).col == col && Neighbor(t.col, t.row, dir).row == row))
+        ++dir;
     cell.picture = static_cast<uint16_t>(bridge.picture + BridgePictureOffset(dir));
     cell.river = 0;
     t.AddWorkExperience(*this);

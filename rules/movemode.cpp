@@ -40,7 +40,7 @@ void BRPCGame::MoveRangeDeleter::operator()(BRPCMoveRange* range) const { delete
 
 BRPCMoveModeServices& BRPCGame::MoveModeServices() {
     if (moveModeServices_) return *moveModeServices_;
-    if (!moveModeStandIn_) moveModeStandIn_ = std::make_unique<BRPCMoveModeServices>();
+    if (!moveModeStandIn_) moveModeStandIn_ = std::make_unique<BRPCGameEndMoveModeServices>(*this);
     return *moveModeStandIn_;
 }
 

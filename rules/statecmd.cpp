@@ -40,6 +40,13 @@ const BRPCWeapon* WeaponOfIndexPlusOne(const BRPCGame& g, int value) {
     return value > 0 && value <= g.GetWeaponCount() ? &g.GetWeapon(value - 1) : nullptr;
 }
 
+// Off the map, or another troop the troop's country sees stands on its layer at its hex.
+bool IsHeldBySeenTroop(const BRPCGame& g, int list, int index) {
+    const BRPCTroop& t = *g.GetTroop(list, index);
+    return !g.IsOnMap(t.col, t.row) ||
+           g.IsVisibleOtherTroopAtHex(t.col, t.row, g.TroopWeapon(t).layer, list, index);
+}
+
 }  // namespace
 
 // ---- Helpers ------------------------------------------------------------------------------------
@@ -118,7 +125,8 @@ void BRPCGame::DisbandTroop(int list, int index) {
 // Pays for and switches to arm set k; false (nothing changed, the human player told) when the
 // country cannot pay. Negative funds never pay.
 bool BRPCGame::PayArmSet(int list, int index, int armSet) {
-    if (!IsSlotHandle(list, index) || list >= kCountryCount || armSet < 0 || armSet >= kArmSetCount) return false;
+    if (!IsSlotHandle(list, index) || list >= kCountryCount || armSet < 0 || armSet >= kArmSetCount)
+        return false;
     const int cost = GetArmSetRefillCost(list, index, armSet);
     BRPCCountry& c = countries_[list];
     if (static_cast<int64_t>(c.funds) < cost) {
@@ -154,7 +162,7 @@ void BRPCGame::TransformTroop() {
     if (!IsSlotHandle(list, index)) return;
     BRPCTroop& t = *GetTroop(list, index);
     const int oldLayer = TroopWeapon(t).layer;
-    if (!IsOnMap(t.col, t.row) || IsVisibleOtherTroopAtHex(t.col, t.row, oldLayer, list, index)) return;
+    if (IsHeldBySeenTroop(*this, list, index)) return;
     const BRPCWeapon* to = WeaponOfIndexPlusOne(*this, TroopWeapon(t).transformTo);
     const int newLayer = to ? to->layer : oldLayer;
     const bool onMap = !(t.flags & (kTroopStowed | kTroopAboard));
@@ -171,7 +179,8 @@ void BRPCGame::TransformTroop() {
     if (!onMap) {
         LeaveBuildingOrCarrier(list, index);
         PutTroopOnMap(list, index, placeLayer);
-    } else if (placeLayer == newLayer && newLayer != oldLayer && IsTroopStandingAt(t.col, t.row, oldLayer, list, index)) {
+    } else if (placeLayer == newLayer && newLayer != oldLayer &&
+               IsTroopStandingAt(t.col, t.row, oldLayer, list, index)) {
         TakeTroopOffMap(list, index, t.col, t.row, oldLayer);
         PutTroopOnMap(list, index, newLayer);
     }
@@ -232,7 +241,8 @@ void BRPCGame::FireTroopMissile(int targetKind, int target) {
     m.col = t.col;
     m.row = t.row;
     m.SetArmSet(*this, mw->fixedArmSet < kArmSetCount ? mw->fixedArmSet : 0);
-    m.flags = GetRule(16) ? (kTroopMissile | kTroopMissileWaiting | kTroopActed) : (kTroopMissile | kTroopActed);
+    m.flags =
+        GetRule(16) ? (kTroopMissile | kTroopMissileWaiting | kTroopActed) : (kTroopMissile | kTroopActed);
     m.orderCode = kMissileOrderCode;
     SetMissileTarget(*this, m, targetKind, target);
     const int slot = PlaceNewMissile(kMissileListBase + list, m);
@@ -253,7 +263,8 @@ void BRPCGame::FireTroopMissile(int targetKind, int target) {
         if (dirty_) dirty_->MarkAll();
     }
     const int layer = TroopWeapon(t).layer;
-    if (!t.IsOffGrid() && !IsOtherTroopAtHex(t.col, t.row, layer, list, index)) PutTroopOnMap(list, index, layer);
+    if (!t.IsOffGrid() && !IsOtherTroopAtHex(t.col, t.row, layer, list, index))
+        PutTroopOnMap(list, index, layer);
     MarkHexDirty(t.col, t.row);
 }
 
@@ -295,7 +306,7 @@ void BRPCGame::TakeInCivilians(int col, int row) {
     const int list = actingList, index = actingIndex;
     if (!IsSlotHandle(list, index) || !IsOnMap(col, row)) return;
     BRPCTroop& t = *GetTroop(list, index);
-    if (!IsOnMap(t.col, t.row) || IsVisibleOtherTroopAtHex(t.col, t.row, TroopWeapon(t).layer, list, index)) return;
+    if (IsHeldBySeenTroop(*this, list, index)) return;
     BRPCHexTroop h;
     if (!GetTroopAtHex(col, row, kGroundLayer, h) || h.list != kCivilianList) return;
     if (!t.TakeAboard(*this, kCivilianList, h.index, list)) return;
@@ -314,7 +325,7 @@ void BRPCGame::ReleaseCivilians(int col, int row) {
     const int list = actingList, index = actingIndex;
     if (!IsSlotHandle(list, index) || !IsOnMap(col, row)) return;
     BRPCTroop& t = *GetTroop(list, index);
-    if (!IsOnMap(t.col, t.row) || IsVisibleOtherTroopAtHex(t.col, t.row, TroopWeapon(t).layer, list, index)) return;
+    if (IsHeldBySeenTroop(*this, list, index)) return;
     if (IsTroopAtHex(col, row, kGroundLayer)) return;
     int slot = -1;
     for (int i = 0; i < kCargoSlots && slot < 0; ++i)
@@ -333,7 +344,8 @@ void BRPCGame::ReleaseCivilians(int col, int row) {
     c.row = static_cast<uint8_t>(row);
     PutTroopOnMap(kCivilianList, ci, kGroundLayer);
     if (!(c.objective & 0x02) || c.goalCol != col || c.goalRow != row) return;
-    if (!transportPossibleTest || transportPossibleTest(kCivilianList)) BattleServices().ShowEventNotice(3, list, index);
+    if (!transportPossibleTest || transportPossibleTest(kCivilianList))
+        BattleServices().ShowEventNotice(3, list, index);
     turn_.transportDelivered[kCivilianList] =
         static_cast<int16_t>(turn_.transportDelivered[kCivilianList] + c.GetMachineCount(TroopWeapon(c)));
     objectiveEvents |= 0x08;
@@ -352,7 +364,8 @@ void BRPCGame::CountTroopLoss(int list, const BRPCTroop& t) {
         objectiveEvents |= 0x02;
     }
     if ((t.objective & 0x02) && list >= 0 && list < kSideCount)
-        turn_.transportLost[list] = static_cast<int16_t>(turn_.transportLost[list] + t.GetMachineCount(TroopWeapon(t)));
+        turn_.transportLost[list] =
+            static_cast<int16_t>(turn_.transportLost[list] + t.GetMachineCount(TroopWeapon(t)));
     objectiveEvents |= 0x04;
 }
 

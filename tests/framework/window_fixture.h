@@ -52,8 +52,9 @@ protected:
         sys::SetExitProcessHandler(nullptr);
         test::OnIdle(nullptr);
         ResetApplication();
+        // Bounded: a visible window's WM_PAINT would come back for ever.
         MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        for (int i = 0; i < 10000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
         }
         test::Shutdown();
     }

@@ -111,11 +111,10 @@ TEST(StateCmdArms, PaysTheRefillCostOrChangesNothing) {
         bool acted;
     };
     const Case cases[] = {
-        {60, true, true, 0, true},      // exactly the cost
-        {100, true, true, 40, true},
-        {59, true, false, 59, false},   // one short
-        {-5, true, false, -5, false},   // negative funds never pay
-        {60, false, true, 0, false},    // at the stop hex the arrival sets the acted flag
+        {60, true, true, 0, true},                                    // exactly the cost
+        {100, true, true, 40, true},   {59, true, false, 59, false},  // one short
+        {-5, true, false, -5, false},                                 // negative funds never pay
+        {60, false, true, 0, false},  // at the stop hex the arrival sets the acted flag
         {59, false, false, 59, false},
     };
     for (const Case& c : cases) {
@@ -502,7 +501,7 @@ TEST(StateCmdDestroy, ACargoCycleOrAStaleSlotEnds) {
     World w;
     BRPCTroop& a = w.Troop(0, 0, kTruck, 2, 1);
     BRPCTroop& b = w.Aboard(0, 1, kTruck, 0, 0);
-    b.SetCargo(0, 0);  // b carries a: a cycle
+    b.SetCargo(0, 0);     // b carries a: a cycle
     b.SetCargo(1, 1500);  // beyond the list
     a.objective = 0x01;
     w.G().DestroyTroop(0, 0);
@@ -565,8 +564,8 @@ TEST(StateCmdAlliances, BreakingDestroysThePartnersStowedTroops) {
     other.owner = 2;  // country 1's building at (3, 1)
     other.col = 3;
     BRPCBuilding& own = w.Town();
-    own.stow[0] = {2, 0};  // country 1's troop in country 0's building: destroyed
-    own.stow[1] = {1, 0};  // country 0's own: kept
+    own.stow[0] = {2, 0};    // country 1's troop in country 0's building: destroyed
+    own.stow[1] = {1, 0};    // country 0's own: kept
     other.stow[0] = {1, 1};  // country 0's troop in country 1's building: destroyed
     other.stow[1] = {2, 1};  // country 1's own: kept
     for (int list : {0, 1})

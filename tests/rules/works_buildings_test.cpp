@@ -19,7 +19,7 @@ TEST(WorksOccupation, OccupationDurabilityNeedsEnoughMachines) {
     World w;
     w.w.Rule(5);
     const int b = w.Building(kTown, 4, 4, 2);  // country 1's town, occupation durability 5
-    w.Act(0, w.Troop(0, kTank, 4, 4, 30));  // 3 machines
+    w.Act(0, w.Troop(0, kTank, 4, 4, 30));     // 3 machines
     w.ClearDirty();
     w.G().OccupyBuilding();
     EXPECT_EQ(w.G().GetBuilding(b).occupation, 2);
@@ -48,8 +48,7 @@ TEST(WorksOccupation, WithoutRuleFiveTakenAtOnceAndStowedTroopsDestroyed) {
     w.G().OccupyBuilding();
     EXPECT_EQ(w.G().GetBuilding(b).owner, 1);
     EXPECT_EQ(w.G().GetCountry(0).neutralOccupied, 1);
-    EXPECT_TRUE(Logged(w.battle->log, "destroy 1 " + std::to_string(stowed)) ||
-                !w.T(1, stowed).InUse());
+    EXPECT_TRUE(Logged(w.battle->log, "destroy 1," + std::to_string(stowed)));
     EXPECT_FALSE(w.T(1, stowed).InUse());
     EXPECT_EQ(w.G().GetBuilding(b).stow[0].list, 0);
 }
@@ -120,11 +119,11 @@ TEST(WorksDestruction, DamageByAttackerClass) {
         int durabilityAfter;
         int ammoAfter;
     } cases[] = {
-        {kTank, 50, false, 20 - 3 * 5, 9},    // strike 3 x 5 machines, one round used
-        {kTank, 10, false, 20 - 3, 9},        // one machine
-        {kEngineer, 50, false, 20 - 5, 10},   // engineering: 1 a machine, no round
-        {kMissile, 10, true, 20 - 4, 10},     // single-machine missile: 10 x 4 / 10
-        {kMissile, 5, true, 20 - 2, 10},      // display strength 5: 5 x 4 / 10
+        {kTank, 50, false, 20 - 3 * 5, 9},   // strike 3 x 5 machines, one round used
+        {kTank, 10, false, 20 - 3, 9},       // one machine
+        {kEngineer, 50, false, 20 - 5, 10},  // engineering: 1 a machine, no round
+        {kMissile, 10, true, 20 - 4, 10},    // single-machine missile: 10 x 4 / 10
+        {kMissile, 5, true, 20 - 2, 10},     // display strength 5: 5 x 4 / 10
     };
     for (const Case& c : cases) {
         World w;
@@ -153,8 +152,8 @@ TEST(WorksDestruction, WreckedBuildingAndOwnerRule) {
         EXPECT_EQ(x.wrecked, 1);
         EXPECT_EQ(x.owner, rule24 ? 0 : 2);
         EXPECT_TRUE(w.Dirty(4, 4));
-        EXPECT_EQ(w.notices.log, (std::vector<std::string>{"explosion 4,4 0", "damage 10->0 repair 0", "sound 13",
-                                                            "explosion 4,4 1"}));
+        EXPECT_EQ(w.notices.log, (std::vector<std::string>{"explosion 4,4 0", "damage 10->0 repair 0",
+                                                           "sound 13", "explosion 4,4 1"}));
     }
 }
 
@@ -259,9 +258,9 @@ TEST(WorksRepair, LimitedToFullDurabilityAndUsableOnlyWhenFull) {
         int after;
         int wreckedAfter;
     } cases[] = {
-        {kTank, 50, 0, 5, 1},       // 5 machines
-        {kEngineer, 50, 0, 10, 1},  // weapon type 38 doubles
-        {kEngineer, 50, 15, 20, 0}, // limited to 20; fully repaired becomes usable
+        {kTank, 50, 0, 5, 1},        // 5 machines
+        {kEngineer, 50, 0, 10, 1},   // weapon type 38 doubles
+        {kEngineer, 50, 15, 20, 0},  // limited to 20; fully repaired becomes usable
     };
     for (const Case& c : cases) {
         World w;

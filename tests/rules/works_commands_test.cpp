@@ -110,14 +110,19 @@ TEST(WorksSplit, RefusedWhenTheListIsFullOrTheStrengthLeavesNothing) {
 TEST(WorksSplit, SplitOffPartAloneIsIntercepted) {
     World w;
     const int a = w.Troop(0, kTank, 3, 4, 50);
-    const int enemy = w.Troop(1, kTank, 6, 4);
+    const int enemy = w.Troop(1, kTank, 5, 4);  // next to the split hex, two from the troop
     w.Act(0, a);
     w.G().splitIntercepted = 1;
     const int n = w.G().SplitTroop(4, 4, 20, false);
     ASSERT_GE(n, 0);
-    for (auto& l : w.battle->log) printf("%s\n", l.c_str());
-    printf("%d %d\n", enemy, w.T(0,n).strength);
-    EXPECT_EQ(w.battle->log.front(), "notice 7 0 " + std::to_string(n));
+    const BRPCEngagement& e = w.G().engagement;
+    EXPECT_EQ(e.side[0].list, 1);
+    EXPECT_EQ(e.side[0].index, enemy);
+    EXPECT_EQ(e.side[1].list, 0);
+    EXPECT_EQ(e.side[1].index, n);
+    EXPECT_EQ(e.side[1].arm, -1);
+    ASSERT_FALSE(w.battle->log.empty());
+    EXPECT_EQ(w.battle->log.front(), "notice 7,0," + std::to_string(n));
 
     World far;
     const int b = far.Troop(0, kTank, 1, 1, 50);
@@ -199,8 +204,9 @@ TEST(WorksJamming, MarksEnemiesInRangeSeenOrNot) {
     const int farther = w.Troop(1, kTank, 8, 4);
     const int ally = w.Troop(2, kTank, 5, 4);
     const int missile = w.Troop(kMissileListBase + 1, kMissile, 4, 5);
+    w.w.Rule(3);  // fog of war: the engineer sees no further than its neighbours
     w.G().RecomputeVisibility();
-    ASSERT_FALSE(w.G().IsTroopSeenBy(0, 1, near) && w.G().IsTroopSeenBy(0, 1, farther));
+    ASSERT_FALSE(w.G().IsTroopSeenBy(0, 1, near));
     w.Act(0, e);
     w.ClearDirty();
     w.G().JamArea();
@@ -225,4 +231,19 @@ TEST(WorksJamming, NothingWithoutALoadedEcmArm) {
     w.G().JamArea();
     EXPECT_EQ(w.T(1, enemy).jammedBy, 0);
     EXPECT_EQ(w.T(0, e).experience, 0);
+}
+
+TEST(WorksSplit, AmbusherAttacksTheSplitOffPartWithoutNotice) {
+    World w;
+    const int a = w.Troop(0, kTank, 3, 4, 50);
+    const int enemy = w.Troop(1, kTank, 5, 4);
+    w.Act(0, a);
+    w.G().splitAmbushed = 1;
+    w.G().ambusherList = 1;
+    w.G().ambusherIndex = enemy;
+    const int n = w.G().SplitTroop(4, 4, 20, false);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(w.G().engagement.side[0].index, enemy);
+    EXPECT_EQ(w.G().engagement.side[1].index, n);
+    for (const std::string& line : w.battle->log) EXPECT_NE(line.rfind("notice", 0), 0u) << line;
 }

@@ -79,10 +79,10 @@ struct World {
         w.Commit();
         CommitPictures();
         w.Map(9, 9);
-        w.Rule(12);  // experience gains
-        w.Country(0, 1);        // human
-        w.Country(1);           // computer enemy
-        w.Country(2, 2, 1);     // allied with 0
+        w.Rule(12);          // experience gains
+        w.Country(0, 1);     // human
+        w.Country(1);        // computer enemy
+        w.Country(2, 2, 1);  // allied with 0
         w.Country(0, 1, 1 << 2);
         G().TurnState().viewer = 0;
         auto services = std::make_unique<BRPCRecordingBattleServices>(G());
