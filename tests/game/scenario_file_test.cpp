@@ -475,4 +475,20 @@ TEST(ScenarioDescription, TextErrorsNameTheLine) {
     EXPECT_STREQ(ok.troops[0][0].name, "先鋒");
 }
 
+// Road and river pieces name the edges their line reaches: bit d for direction d
+// (0 W, 1 SW, 2 SE, 3 E, 4 NE, 5 NW); odd rows are shifted half a hex to the right.
+TEST(ScenarioDescription, RoadAndRiverPiecesJoinTheirNeighbours) {
+    BRPCMasterData master;
+    std::string error;
+    ASSERT_TRUE(mapwriter::LoadMaster(BRK_PROGRAM_DIR, master, error)) << error;
+    mapwriter::Map m;
+    ASSERT_TRUE(mapwriter::ParseDescription("size 3 2\nmap\n==c\n~S.\n", master, m, error)) << error;
+    EXPECT_EQ(m.Cell(0, 0).road, 0x08);         // east to the road
+    EXPECT_EQ(m.Cell(1, 0).road, 0x01 | 0x08);  // west to the road, east to the town
+    EXPECT_EQ(m.Cell(0, 1).river, 0x08);        // east to the sea
+    mapwriter::Map lone;
+    ASSERT_TRUE(mapwriter::ParseDescription("size 2 1\nmap\n=.\n", master, lone, error)) << error;
+    EXPECT_EQ(lone.Cell(0, 0).road, 1);  // nothing to join: a stub
+}
+
 }  // namespace

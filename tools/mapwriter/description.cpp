@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "game/datafile.h"
+#include "game/hexgeometry.h"
 #include "tools/mapwriter/mapwriter.h"
 #include "w32/sys/codepage.h"
 
@@ -143,10 +144,37 @@ private:
                 c.terrain = static_cast<uint8_t>(it->second);
                 c.picture = land.picture;
                 if (land.kind == kLandRoad) c.road = 1;
-                if (land.kind == kLandRiver) c.river = 1;
+                if (land.kind >= kLandRiver && land.kind <= kLandFrozenRiver) c.river = 1;
             }
         }
+        if (!owners) ConnectLines();
         return true;
+    }
+
+    // Road and river pieces: bit d of a piece draws the line from the hex centre to its edge in
+    // direction d (0 W, 1 SW, 2 SE, 3 E, 4 NE, 5 NW), towards each neighbour the line joins. Roads
+    // join roads and buildings (bridges included); rivers join water. A lone piece keeps a stub.
+    void ConnectLines() {
+        auto kindAt = [&](const BRPCHexPoint& p) { return master_.GetLand(m_.Cell(p.col, p.row).terrain).kind; };
+        for (int row = 0; row < m_.Height(); ++row) {
+            for (int col = 0; col < m_.Width(); ++col) {
+                BRPCScenarioCell& c = m_.Cell(col, row);
+                if (!c.road && !c.river) continue;
+                uint8_t roads = 0, rivers = 0;
+                for (int d = 0; d < 6; ++d) {
+                    BRPCHexPoint n{};
+                    GetHexNeighbor(n, col, row, d, m_.Width(), m_.Height());
+                    if (n.col < 0 || n.row < 0) continue;
+                    const int k = kindAt(n);
+                    if (k >= kLandRoad) roads = static_cast<uint8_t>(roads | 1 << d);
+                    if ((k >= kLandRiver && k <= kLandFrozenRiver) || k == kLandShallows || k == kLandSea ||
+                        k == kLandBridge || k == kLandDam)
+                        rivers = static_cast<uint8_t>(rivers | 1 << d);
+                }
+                if (c.road) c.road = roads ? roads : 1;
+                if (c.river) c.river = rivers ? rivers : 1;
+            }
+        }
     }
 
     bool Country(const std::vector<std::string>& w, const std::map<std::string, std::string>& o) {
