@@ -3,47 +3,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "game/campaign.h"
-#include "tests/support/scenario_fixture.h"
-#include "w32/ui/msgbox.h"
-#include "w32/ui/msgbox_policy.h"
-
-namespace {
-
-// Terrains of every kind and weapons of every layer, as the map-file target has them.
-fixture::Scenario* MakeWorld() {
-    w32::SetMessageBoxPolicy([](w32::HWND, const char*, const char*, w32::UINT) { return w32::IDOK; });
-    auto* s = new fixture::Scenario();
-    for (int i = 0; i < 40; ++i) {
-        BRPCLand l = fixture::Land(("L" + std::to_string(i)).c_str(), i % kLandKindCount);
-        l.durability = 20;
-        l.stowCapacity = static_cast<uint8_t>(i % 4);
-        s->AddLand(l);
-    }
-    for (int i = 0; i < 64; ++i) {
-        BRPCWeapon w =
-            fixture::Weapon(("W" + std::to_string(i)).c_str(), i % 5, i % 40, 1 + i % 10, 1 + i % 3);
-        if (i == 63) w.available = 0;
-        s->AddWeapon(w);
-    }
-    s->Commit();
-    return s;
-}
-
-}  // namespace
-
-// The game library calls into the rules library, which the fuzz link lists first: naming these
-// here pulls their objects in.
-extern void (BRPCGame::*volatile keepCampaignGrids)();
-void (BRPCGame::*volatile keepCampaignGrids)() = &BRPCGame::CreateSpatialGrids;
-extern BRPCMoveModeServices& (BRPCGame::*volatile keepCampaignMoveRange)();
-BRPCMoveModeServices& (BRPCGame::*volatile keepCampaignMoveRange)() = &BRPCGame::MoveModeServices;
+#include "tests/fuzz/fuzz_world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fixture::Scenario* world = MakeWorld();
+    static fixture::Scenario* world = MakeFuzzWorld();
     std::array<uint8_t, kCampaignTitleRecordBytes> title{};
     std::vector<uint8_t> stages(4096);
     BRPCCampaignReader::Table table{};
