@@ -25,6 +25,21 @@ constexpr int kAttempts = 4;
 
 RECT Whole(int width, int height) { return RECT{0, 0, width, height}; }
 
+// A copy between the back buffer and an image, under the display's lock: -1 when the image or
+// the screen is missing; in GDI mode nothing is drawn (0) while the image has no bitmap.
+template <typename SurfaceCopy, typename GdiCopy>
+int CopyWithImage(kwCDisplay& display, int id, SurfaceCopy surfaceCopy, GdiCopy gdiCopy) {
+    auto guard = display.Guard();
+    const int i = display.FindImage(id);
+    kwCScreen* screen = display.GetScreen();
+    if (i < 0 || !screen) return -1;
+    kwCSurface* image = display.GetImage(i);
+    if (!display.IsGdiMode()) return surfaceCopy(*screen, *image);
+    if (!image->gdiBitmap || !image->gdiBitmap->GetHandle()) return 0;
+    gdiCopy(*screen, *image);
+    return 0;
+}
+
 POINT ClientOrigin(HWND window) {
     POINT origin{0, 0};
     if (window) ClientToScreen(window, &origin);
@@ -246,61 +261,55 @@ DWORD kwCDisplay::ColorToSurfacePixel(DisplaySurface& surface, COLORREF colour) 
 }
 
 int kwCDisplay::StretchImage(int, const RECT* dst, int id, const RECT* src, DWORD flags) {
-    auto guard = Guard();
-    int i = FindImage(id);
-    kwCScreen* screen = GetScreen();
-    if (i < 0 || !screen) return -1;
-    kwCSurface* image = images[i].get();
-    if (!gdi)
-        return Retry(image, [&] { return screen->backBuffer->Blt(dst, image->surface.get(), src, flags); });
-    if (!image->gdiBitmap || !image->gdiBitmap->GetHandle()) return 0;
-    RECT d = dst ? *dst : Whole(screen->width, screen->height);
-    RECT s = src ? *src : Whole(image->width, image->height);
-    if (flags & DDBLT_KEYSRC)
-        screen->gdiBackBuffer->StretchBitmapTransparent(d, image->gdiBitmap->GetHandle(), s, image->key);
-    else
-        screen->gdiBackBuffer->StretchBitmap(d, image->gdiBitmap->GetHandle(), s);
-    return 0;
+    return CopyWithImage(
+        *this, id,
+        [&](kwCScreen& screen, kwCSurface& image) {
+            return Retry(&image, [&] { return screen.backBuffer->Blt(dst, image.surface.get(), src, flags); });
+        },
+        [&](kwCScreen& screen, kwCSurface& image) {
+            RECT d = dst ? *dst : Whole(screen.width, screen.height);
+            RECT s = src ? *src : Whole(image.width, image.height);
+            if (flags & DDBLT_KEYSRC)
+                screen.gdiBackBuffer->StretchBitmapTransparent(d, image.gdiBitmap->GetHandle(), s, image.key);
+            else
+                screen.gdiBackBuffer->StretchBitmap(d, image.gdiBitmap->GetHandle(), s);
+        });
 }
 
 int kwCDisplay::DrawImage(int, const POINT* at, int id, const RECT* src, DWORD flags) {
-    auto guard = Guard();
-    int i = FindImage(id);
-    kwCScreen* screen = GetScreen();
-    if (i < 0 || !screen) return -1;
-    kwCSurface* image = images[i].get();
-    if (!gdi)
-        return Retry(image, [&] {
-            return screen->backBuffer->BltFast(at->x, at->y, image->surface.get(), src, flags);
+    return CopyWithImage(
+        *this, id,
+        [&](kwCScreen& screen, kwCSurface& image) {
+            return Retry(&image, [&] {
+                return screen.backBuffer->BltFast(at->x, at->y, image.surface.get(), src, flags);
+            });
+        },
+        [&](kwCScreen& screen, kwCSurface& image) {
+            RECT s = src ? *src : Whole(image.width, image.height);
+            if (flags & (DDBLT_KEYSRC | DDBLTFAST_SRCCOLORKEY))
+                screen.gdiBackBuffer->DrawBitmapTransparent(at->x, at->y, image.gdiBitmap->GetHandle(), s,
+                                                            image.key);
+            else
+                screen.gdiBackBuffer->DrawBitmap(at->x, at->y, image.gdiBitmap->GetHandle(), s);
         });
-    if (!image->gdiBitmap || !image->gdiBitmap->GetHandle()) return 0;
-    RECT s = src ? *src : Whole(image->width, image->height);
-    if (flags & (DDBLT_KEYSRC | DDBLTFAST_SRCCOLORKEY))
-        screen->gdiBackBuffer->DrawBitmapTransparent(at->x, at->y, image->gdiBitmap->GetHandle(), s,
-                                                     image->key);
-    else
-        screen->gdiBackBuffer->DrawBitmap(at->x, at->y, image->gdiBitmap->GetHandle(), s);
-    return 0;
 }
 
 int kwCDisplay::CopyToImage(int, const POINT* at, int id, const RECT* src, DWORD flags) {
-    auto guard = Guard();
-    int i = FindImage(id);
-    kwCScreen* screen = GetScreen();
-    if (i < 0 || !screen) return -1;
-    kwCSurface* image = images[i].get();
-    if (!gdi)
-        return Retry(image, [&] {
-            return image->surface->BltFast(at->x, at->y, screen->backBuffer.get(), src, flags);
+    return CopyWithImage(
+        *this, id,
+        [&](kwCScreen& screen, kwCSurface& image) {
+            return Retry(&image, [&] {
+                return image.surface->BltFast(at->x, at->y, screen.backBuffer.get(), src, flags);
+            });
+        },
+        [&](kwCScreen& screen, kwCSurface& image) {
+            RECT s = src ? *src : Whole(screen.width, screen.height);
+            HBITMAP back = screen.gdiBackBuffer->GetHandle();
+            if (flags & (DDBLT_KEYSRC | DDBLTFAST_SRCCOLORKEY))
+                image.gdiBitmap->DrawBitmapTransparent(at->x, at->y, back, s, image.key);
+            else
+                image.gdiBitmap->DrawBitmap(at->x, at->y, back, s);
         });
-    if (!image->gdiBitmap || !image->gdiBitmap->GetHandle()) return 0;
-    RECT s = src ? *src : Whole(screen->width, screen->height);
-    HBITMAP back = screen->gdiBackBuffer->GetHandle();
-    if (flags & (DDBLT_KEYSRC | DDBLTFAST_SRCCOLORKEY))
-        image->gdiBitmap->DrawBitmapTransparent(at->x, at->y, back, s, image->key);
-    else
-        image->gdiBitmap->DrawBitmap(at->x, at->y, back, s);
-    return 0;
 }
 
 void kwCDisplay::Present(int screen) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/profile.h"
+#include "framework/window.h"
 #include "w32/wm/constants.h"
 #include "w32/wm/wm.h"
 
@@ -22,19 +23,7 @@ private:
     std::string key;
 };
 
-bool Inside(const RECT& area, int x, int y) {
-    return x >= area.left && x < area.right && y >= area.top && y < area.bottom;
-}
-
 }  // namespace
-
-bool FitPlacementToWorkArea(RECT& r, const RECT& area) {
-    if (Inside(area, r.left, r.top) || Inside(area, r.right - 1, r.top) ||
-        Inside(area, r.left, r.bottom - 1) || Inside(area, r.right - 1, r.bottom - 1))
-        return false;
-    r = RECT{area.left, area.top, area.left + r.right - r.left, area.top + r.bottom - r.top};
-    return true;
-}
 
 void SaveWindowPlacement(HWND window, const char* name) {
     WINDOWPLACEMENT wp{};
@@ -79,7 +68,11 @@ void RestoreWindowPlacement(HWND window, const char* name, bool resizable, bool 
     }
     if (!show) wp.showCmd = SW_HIDE;
     // A stale or hand-edited position must not leave the window where it cannot be reached.
+    // Mode 3: a rectangle none of whose corners lies in the work area moves to its top-left.
     RECT area{};
-    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) FitPlacementToWorkArea(r, area);
+    int x = r.left, y = r.top;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0) && FitToWorkArea(area, x, y, w, h, 3))
+        r = RECT{x, y, x + w, y + h};
     SetWindowPlacement(window, &wp);
 }

@@ -12,7 +12,3 @@ void SaveWindowPlacement(w32::HWND window, const char* name);
 // window that is not resizable keeps its size), or only shows or hides the window when a key is
 // missing or -1.
 void RestoreWindowPlacement(w32::HWND window, const char* name, bool resizable, bool show);
-
-// The mode-3 fit: a rectangle none of whose corners lies in the work area moves to the area's
-// top-left, size kept. Answers whether it moved.
-bool FitPlacementToWorkArea(w32::RECT& rect, const w32::RECT& area);

@@ -19,6 +19,13 @@ constexpr size_t kCampaignTitleBytes = 34;
 constexpr int kCampaignDestinations = 6;
 constexpr size_t kMaxCampaignFileBytes = 64u << 20;
 
+namespace BRPCMsg {
+// Main window, from the game-flow thread when a campaign goes on to its next stage: answer with
+// BRPCGame::AnswerCampaignStage (its briefing callback runs the briefing dialog in mode 0), then
+// update the title; on Refused finish the game. The flow thread waits on the report request.
+constexpr uint32_t MainCampaignStage = 1187;
+}  // namespace BRPCMsg
+
 // 1 when the 16 bytes are the campaign magic, -1 otherwise.
 int IsCampaignMagic(const uint8_t* magic);
 

@@ -330,3 +330,56 @@ void BRPCGame::PlaceCarriedOverTroops() {
     FreeCarryOverTroops();
     if (p < kCountryCount) ResetCountryThinkState(p);
 }
+
+// ---- Restart into the next stage --------------------------------------------------------
+
+bool BRPCGame::PrepareCampaignRestart() {
+    restartFlag = 0;
+    if (!IsCampaign() || !IsCampaignPlayerAlive() || !HasNextCampaignScenario()) return false;
+    restartFlag = 1;
+    CopyCarryOverTroops();
+    return true;
+}
+
+bool BRPCGame::ResumeCampaignStage(const std::function<void()>& showBriefing) {
+    ClearPlayState();
+    if (!LoadNextCampaignStage()) return false;
+    if (showBriefing) showBriefing();
+    StartGamePlay();
+    return true;
+}
+
+BRPCGame::StageAnswer BRPCGame::AnswerCampaignStage(const std::function<void()>& showBriefing) {
+    // A stop answers the request with 0 and the message may still arrive afterwards.
+    if (!campaignStageAsked_ || requests_.IsStopping() || !requests_.IsWaiting(BRPCRequestSlot::Report))
+        return StageAnswer::NotAsked;
+    const bool started = ResumeCampaignStage(showBriefing);
+    // A stop during the briefing has answered the flow thread already; the stop ends the game.
+    if (!requests_.Release(BRPCRequestSlot::Report, started ? 1 : 0)) return StageAnswer::NotAsked;
+    return started ? StageAnswer::Started : StageAnswer::Refused;
+}
+
+bool BRPCGame::RestartCampaignInPlace(std::atomic<bool>& stopFlag) {
+    if (requests_.IsStopping()) return false;  // stopped from outside: the game ends here
+    bool posted = false;
+    // Raised before the request is installed, so whoever sees the request also sees the flag.
+    campaignStageAsked_ = true;
+    const int answer = requests_.Await(BRPCRequestSlot::Report, [this, &posted] {
+        posted = requests_.Window().PostToMain(BRPCMsg::MainCampaignStage, 0, 0);
+        return posted;
+    });
+    campaignStageAsked_ = false;
+    const bool loaded = posted ? answer == 1 : !requests_.IsStopping() && ResumeCampaignStage();
+    return loaded && ResumeFlowAfterRestart(stopFlag);
+}
+
+bool BRPCGame::ResumeFlowAfterRestart(std::atomic<bool>& stopFlag) {
+    // A stop takes this lock around setting the thread's stop flag and refusing the waits, so it
+    // either comes before (seen here) or after (its flags survive the clearing below).
+    std::lock_guard<std::mutex> lock(flowStopMutex_);
+    if (requests_.IsStopping()) return false;
+    requests_.pauseRequested = false;
+    requests_.Begin();
+    stopFlag = false;
+    return true;
+}

@@ -535,7 +535,8 @@ public:
     void FlowInterceptionPass(int country);
     void FlowEndOfTurnFuel(int side);
     void FlowStartPhaseRules(int country);
-    uint8_t restartFlag = 0;  // the game ended with a won campaign stage that has a successor
+    // The game ended with a won campaign stage that has a successor (set by the flow thread).
+    std::atomic<uint8_t> restartFlag{0};
     // Test hook: called by the flow thread before each phase handler (country, phase).
     std::function<void(int, int)> flowPhaseObserver;
 
@@ -671,11 +672,6 @@ public:
     void RemoveTroopSilently(int list, int index);
     void BreakAlliances(int country);
     void BreakCivilianAlliance(int country);
-    // The impact of a missile fired without the missile phase (launcher list, missile slot),
-    // and the civilians' transport test (side); set by the missile flight and victory rules.
-    // Unset: the missile waits in its list, and the transport counts as possible.
-    std::function<void(int list, int index)> missileHitHandler;
-    std::function<bool(int side)> transportPossibleTest;
 
 private:
     bool IsActingTroopReady() const;
@@ -714,8 +710,6 @@ public:
     void ResolveMoveEncounter();
     void SetPathMoveServices(BRPCPathMoveServices* services) { pathMoveServices_ = services; }
     BRPCPathMoveServices& PathMoveServices();
-    // The arrival at the stop hex; unset: the encounter, the troop placed, the grid all marked.
-    std::function<int(const BRPCArrival&)> arrivalHandler;
     uint8_t moveAmbushed = 0;  // the walk's ambush flag (ambusher in ambusherList/Index)
     int interceptCol = 0;      // the interception hex of the walk or of the split-off part
     int interceptRow = 0;
@@ -732,12 +726,64 @@ private:
     void CheckSplitOffEncounter(const BRPCHexPoint& target, int list, int index, int arg1);
     void RepaintMovedHex(int col, int row, bool viaRequest);
     void AttackMover(int list, int index, int noticeCode);
-    int RunArrival(const BRPCArrival& a);
     BRPCPathMoveServices* pathMoveServices_ = nullptr;
     std::unique_ptr<BRPCPathMoveServices> pathMoveStandIn_;
 
 public:
-    // Campaign
+    // ---- Computer player's move -----------------------------------------------------------
+    // The computer player's command for the acting troop with the range BeginComputerAction
+    // lent: it walks the traced path within its move points, stopping only where
+    // computerMoveMode allows, never on a held hex (except a held target it can stow, change arms
+    // or load at), at zones of control and where it is intercepted; then the arrival runs.
+    // Nothing happens without a range or a path, nor for command 1 when IsValidFightOrder fails.
+    void ExecuteAiTroopCommand(int col, int row, int command, int arg1, int arg2);
+    // Command 1's target (list in the low, index in the high 16 bits of arg1) is a troop in play
+    // and arg2 an arm slot.
+    bool IsValidFightOrder(int arg1, int arg2) const;
+    // The game's engagement of a valid command 1: the acting troop fights from (col, row) in the
+    // mode given, with arm arg2, against the troop arg1 names.
+    void PrepareOrderedFight(int col, int row, int mode, int arg1, int arg2);
+    BRPCHexPoint computerTargetHex{-1, -1};  // the hex move mode 2 stops short of; (-1, -1) unset
+
+private:
+    bool TraceComputerPath(int col, int row);
+    bool RejectsComputerStop(int col, int row) const;
+    bool CanComputerStopOnHeld(BRPCHexPoint p, BRPCHexPoint target, int command, int arg1, int arg2) const;
+    PathWalk WalkComputerPath(BRPCHexPoint target, int command, int arg1, int arg2);
+    void AnimateComputerWalk(const PathWalk& walk, BRPCHexPoint from);
+    void MarkLabelRowsDirty(int row);
+    // Steps the player's and the computer player's moves share.
+    bool FlagInterceptionAt(int col, int row, int list, int index);
+    void ExamineSplitOff(BRPCHexPoint target, BRPCHexPoint stop, int list, int index, int arg1);
+    int AddSightAlongPath(int count, int list, int index);
+    void LiftTroopFrom(BRPCHexPoint hex, int layer, int list, int index);
+
+public:
+    // ---- Arrival at the stop hex ----------------------------------------------------------
+    // Finishes the acting troop's action at its hex (where the walk left it): it leaves its
+    // building or carrier, meets the ambusher or interceptor, burns the move's fuel (cost -1:
+    // from the movement range), runs the command when it reached the target (col, row)
+    // undisturbed, gets the acted flag, may crash for want of fuel, and is removed or delivered.
+    // The result is that of marking the whole dirty-hex grid.
+    int RunCommandAtDestination(int oldCol, int oldRow, int col, int row, int command, int arg1, int arg2,
+                                int cost);
+    // The computer player's command where the acting troop stands. For command 1 arg1 names the
+    // target (list in the low 16 bits, index in the high 16 bits) and arg2 the attacker's arm;
+    // a target or arm that names nothing refuses the command (nothing changes).
+    void ExecuteCommandHere(int command, int arg1, int arg2);
+
+private:
+    void BuildEngagement(int attackerList, int attackerIndex, int defenderList, int defenderIndex);
+    void LeaveForArrival(int oldCol, int oldRow, int col, int row, int command, int arg1, int arg2);
+    int ArrivalRangeCost() const;
+    bool BurnArrivalFuel(int cost);
+    void PlaceActingTroop();
+    int RunArrivalCommand(int command, int arg1, int arg2, bool fastMove);
+    void CrashForWantOfFuel(int splitOff);
+    void SettleAfterArrival(int list, int index);
+
+public:
+    // ---- Campaign -------------------------------------------------------------------------
     // A campaign file held in memory while it is played; each stage is a scenario image in it.
     // A file that is refused (or whose first stage is refused) leaves the game unchanged.
     bool LoadCampaign(const std::string& path);
@@ -760,8 +806,42 @@ public:
     void SwapCountrySlots(int a, int b);
     void PlaceCarriedOverTroops();
 
+    // The restart into the next stage. The game-flow thread asks for it at the end of its run
+    // loop and waits; the window thread replaces the stage's tables while answering, so it
+    // never paints from tables being replaced, and the flow thread goes on in place (no thread
+    // is created or joined).
+    //
+    // Game end (flow thread): a won stage that has a successor sets the restart flag and keeps
+    // the player's troops for the carry-over; otherwise the flag is cleared. Answers the flag.
+    bool PrepareCampaignRestart();
+    // Flow thread, once its loop ended with the restart flag: asks the window thread for the
+    // next stage (BRPCMsg::MainCampaignStage on the report request; without a main window the
+    // stage is loaded here, nobody else reading the tables) and resumes play unless a stop came
+    // in; true when the loop is to begin again. stopFlag is the thread's own stop flag.
+    bool RestartCampaignInPlace(std::atomic<bool>& stopFlag);
+    // The flow thread waits for the window thread to load the next stage.
+    bool IsCampaignStageAsked() const { return campaignStageAsked_; }
+    enum class StageAnswer { NotAsked, Refused, Started };
+    // Window thread, on BRPCMsg::MainCampaignStage: when the flow thread still waits for it,
+    // loads the next stage (showBriefing runs once it is in place, and returns when the
+    // briefing has closed), prepares play and answers the flow thread. NotAsked: nothing was
+    // pending (a stop came first: nothing done), or a stop came during the briefing; the stop
+    // ends the game. Refused: the stage could not be loaded, the flow thread ends and the game
+    // is to be finished as after any game end.
+    StageAnswer AnswerCampaignStage(const std::function<void()>& showBriefing);
+    // The stage change itself: empties the finished stage's play state, loads the next stage
+    // with the carried-over troops, shows the briefing and prepares play (StartGamePlay, which
+    // leaves the running flow thread alone). False when there is no next stage or it is refused.
+    bool ResumeCampaignStage(const std::function<void()>& showBriefing = {});
+
 private:
+    // Stops from outside and the flow thread's resumption after a restart exclude each other.
+    bool ResumeFlowAfterRestart(std::atomic<bool>& stopFlag);
+    // What stopping a game empties, without touching the flow thread.
+    void ClearPlayState();
     std::vector<BRPCTroop> carryOver_;
+    std::atomic<bool> campaignStageAsked_{false};
+    std::mutex flowStopMutex_;
 
 public:
     // ---- Victory, elimination and game end ------------------------------------------------
@@ -806,6 +886,35 @@ private:
     void RemoveCountryTroops(int country);
     BRPCVictoryServices* victoryServices_ = nullptr;
     std::unique_ptr<BRPCVictoryServices> victoryStandIn_;
+
+public:
+    // ---- End of turn, interception pass and missile flight --------------------------------
+    // Run by the game-flow thread for the current side. At the end of its turn the side's
+    // aircraft in the air burn fuel (crashing when it runs out) and every troop and missile
+    // loses its acted flag.
+    void ConsumeEndOfTurnFuel(int side);
+    // With rule 31, enemy interceptors attack the country's troops standing in their zones.
+    void RunInterceptionPass(int country);
+    // One flight step of missile `index` of list 100 + country; it strikes when it arrives, and
+    // one whose target is gone or no longer seen is removed without a hit.
+    void FlyMissile(int country, int index);
+    // The missile's impact on its target; its record is zeroed afterwards. Throws
+    // BRPCThinkProcActionExp{3} when the game was stopped during the repaint wait.
+    void MissileHit(int country, int index);
+    // The acting missile's step towards (col, row) within its move points: true when it stands
+    // on or next to that hex afterwards.
+    bool MoveMissile(int col, int row);
+
+private:
+    void CrashForLackOfFuel(int side, int index);
+    void InterceptTroop(int country, int index, int interceptorList, int interceptorIndex);
+    void EndMissileFuel(int country, int index, int fuelBefore);
+
+private:
+    // ---- Computer player's support scanners -----------------------------------------------
+    // Home-distance maps of the sides above 7 (target country "none"): their home is the map
+    // centre. Built on demand and dropped with the countries' maps.
+    DistanceMaps centreDistanceMaps_;
 
 private:
     void LoadResources();

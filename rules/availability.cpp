@@ -78,6 +78,23 @@ bool MayAttack(const BRPCGame& g, int country, int targetList, int targetIndex) 
 
 int MergeBudget(const BRPCGame& g) { return g.currentMoveRange ? g.currentMoveRange->budget : 0; }
 
+// Appends the neighbours the troop can step onto within the merge budget for which fits(col, row)
+// holds; true when it appended any.
+template <typename Fits>
+bool CollectNeighboursInBudget(const BRPCGame& g, std::vector<int32_t>& out, int list, int index, int col,
+                               int row, Fits fits) {
+    const int moveType = W(g, list, index).moveType;
+    const int budget = MergeBudget(g);
+    bool any = false;
+    for (int dir = 0; dir < 6; ++dir) {
+        const BRPCHexPoint n = g.Neighbor(col, row, dir);
+        if (n.col < 0) continue;
+        const int cost = g.GetMoveCost(n.col, n.row, moveType);
+        if (cost > 0 && cost <= budget && fits(n.col, n.row)) AppendHex(out, n.col, n.row), any = true;
+    }
+    return any;
+}
+
 }  // namespace
 
 // ---- Masks ---------------------------------------------------------------------------------
@@ -449,32 +466,16 @@ void BRPCGame::CollectRepairTargets(std::vector<int32_t>& out, int list, int ind
 }
 
 bool BRPCGame::CollectMergeTargets(std::vector<int32_t>& out, int list, int index, int col, int row) const {
-    const BRPCWeapon& w = W(*this, list, index);
-    const int budget = MergeBudget(*this);
-    bool any = false;
-    for (int dir = 0; dir < 6; ++dir) {
-        const BRPCHexPoint n = Neighbor(col, row, dir);
-        if (n.col < 0) continue;
-        const int cost = GetMoveCost(n.col, n.row, w.moveType);
+    const int layer = W(*this, list, index).layer;
+    return CollectNeighboursInBudget(*this, out, list, index, col, row, [&](int c, int r) {
         BRPCHexTroop h;
-        if (cost <= 0 || cost > budget || !GetTroopAtHex(n.col, n.row, w.layer, h)) continue;
-        if (CanMergeWith(list, index, h.list, h.index)) AppendHex(out, n.col, n.row), any = true;
-    }
-    return any;
+        return GetTroopAtHex(c, r, layer, h) && CanMergeWith(list, index, h.list, h.index);
+    });
 }
 
 bool BRPCGame::CollectSplitHexes(std::vector<int32_t>& out, int list, int index, int col, int row) const {
-    const BRPCWeapon& w = W(*this, list, index);
-    const int budget = MergeBudget(*this);
-    bool any = false;
-    for (int dir = 0; dir < 6; ++dir) {
-        const BRPCHexPoint n = Neighbor(col, row, dir);
-        if (n.col < 0) continue;
-        const int cost = GetMoveCost(n.col, n.row, w.moveType);
-        if (cost > 0 && cost <= budget && IsFree(*this, list, index, n.col, n.row))
-            AppendHex(out, n.col, n.row), any = true;
-    }
-    return any;
+    return CollectNeighboursInBudget(*this, out, list, index, col, row,
+                                     [&](int c, int r) { return IsFree(*this, list, index, c, r); });
 }
 
 int BRPCGame::CollectDropHexes(int list, int index, int col, int row, std::vector<int32_t>& out) const {

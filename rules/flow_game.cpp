@@ -1,6 +1,7 @@
 // Start and stop of play on the window thread, and the phase work the game-flow thread asks of
 // the rules.
 #include <algorithm>
+#include <mutex>
 
 #include "game/game.h"
 #include "rules/flow_computer.h"
@@ -104,9 +105,11 @@ void BRPCGame::StartGamePlay() {
     FlushStaleDistanceMaps();
     for (int c = 0; c < kCountryCount; ++c) BuildTroopOrder(c, 0, 0);
     requests_.delegation = false;
-    // Stops are over before the thread can make its first request.
-    requests_.Begin();
+    // With a thread running this is the restart into the next campaign stage: the thread goes on
+    // in place and ends the stop state itself (ResumeFlowAfterRestart), so no stop is lost.
     if (!flowThread_) {
+        // Stops are over before the thread can make its first request.
+        requests_.Begin();
         flowThread_ = std::make_unique<BRPCFlowThread>(*this);
         SetFlowShutdownHook([this] {
             RequestFlowStop();
@@ -118,21 +121,28 @@ void BRPCGame::StartGamePlay() {
 }
 
 bool BRPCGame::RequestFlowStop() {
-    if (flowThread_) flowThread_->DetachAndStop();
-    requests_.ReleaseAllForStop();
+    {
+        std::lock_guard<std::mutex> lock(flowStopMutex_);
+        if (flowThread_) flowThread_->DetachAndStop();
+        requests_.ReleaseAllForStop();
+    }
     return IsFlowFinished();
 }
 
 bool BRPCGame::IsFlowFinished() const { return !flowThread_ || flowThread_->IsFinished(); }
 
 void BRPCGame::StopGamePlay() {
-    reconLayersShown = 0xFF;
-    troopLayersShown = 0xFF;
     RequestFlowStop();
     if (flowThread_) {
         flowThread_->Stop();
         flowThread_.reset();
     }
+    ClearPlayState();
+}
+
+void BRPCGame::ClearPlayState() {
+    reconLayersShown = 0xFF;
+    troopLayersShown = 0xFF;
     buildings_.clear();
     ClearPlaces();
     pillboxes_.clear();
@@ -150,8 +160,11 @@ void BRPCGame::FlowStartPhaseRules(int country) {
     UpdateHomeHex(country);
 }
 
-void BRPCGame::FlowMissilePhase(int /*country*/) {
-    // Missiles in flight are flown by the missile rules once they exist.
+void BRPCGame::FlowMissilePhase(int country) {
+    if (country < 0 || country >= kCountryCount) return;
+    const BRPCTroopList& missiles = troops_.List(kMissileListBase + country);
+    for (int slot = 0; slot < missiles.count && !turn_.gameOver; ++slot)
+        if (missiles.slots[slot].Presence() == 1) FlyMissile(country, slot);
 }
 
 void BRPCGame::FlowIncomePhase(int country) {
@@ -195,10 +208,6 @@ void BRPCGame::FlowSupplyPhase(int country) {
     ArriveReinforcements(country);
 }
 
-void BRPCGame::FlowInterceptionPass(int /*country*/) {
-    // The interception pass comes with the end-of-turn rules.
-}
+void BRPCGame::FlowInterceptionPass(int country) { RunInterceptionPass(country); }
 
-void BRPCGame::FlowEndOfTurnFuel(int /*side*/) {
-    // Fuel use at the end of a turn comes with the end-of-turn rules.
-}
+void BRPCGame::FlowEndOfTurnFuel(int side) { ConsumeEndOfTurnFuel(side); }

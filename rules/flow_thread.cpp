@@ -24,7 +24,12 @@ int ComputePriceRate(uint32_t spending, int income, int priceRate) {
 
 BRPCFlowThread::~BRPCFlowThread() { Stop(); }
 
-void BRPCFlowThread::Run() { RunOnce(); }
+void BRPCFlowThread::Run() {
+    // A won campaign stage with a successor begins the loop again on this same thread.
+    do {
+        RunOnce();
+    } while (g_.restartFlag && g_.RestartCampaignInPlace(stopRequested));
+}
 
 void BRPCFlowThread::RunOnce() {
     BRPCFlowRequests& r = g_.Requests();
@@ -45,7 +50,10 @@ void BRPCFlowThread::RunOnce() {
         try {
             Step();
         } catch (const BRPCThinkProcActionExp&) {
-            break;  // a rule the flow runs itself was cut short by a stop
+            // A rule the flow runs itself (the missile flight, the interception pass) was cut
+            // short by a stop: the step ends and so does the loop.
+            RequestStop();
+            break;
         }
         if (stopRequested) break;
         w32::Sleep(1);
@@ -352,7 +360,7 @@ void BRPCFlowThread::AdvanceTurn() {
 
 void BRPCFlowThread::EndGame() {
     BRPCFlowRequests& r = g_.Requests();
-    g_.restartFlag = 0;
+    g_.PrepareCampaignRestart();
     r.Await(BRPCRequestSlot::Report, [&r] { return r.Window().PostToMain(BRPCMsg::MainGameEnd, 0, 0); });
     RequestStop();
 }

@@ -29,6 +29,7 @@ protected:
     void Run() override;
 
 private:
+    // One run of the loop: the display start, then the phases until the game ends or stops.
     void RunOnce();
     void Step();
     void RunStartPhase();

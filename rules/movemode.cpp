@@ -267,11 +267,12 @@ void BRPCGame::EndTroopListCommand() { EndCommand(0, kReleaseWhenOverOrOut, true
 
 // ---- Missile base ----------------------------------------------------------------------------
 
+// The computer player launches from its bases on the game-flow thread too, so the launch leaves
+// the computer-acting flag as it is.
 void BRPCGame::BeginMissileLaunch(int building) {
     commandMode = kModeMissile;
     ResetCommandState();
     gameSaved = false;
-    computerActing = 0;
     interactionActive = 1;
     actingList = kActingMissileBase;
     actingIndex = building;
@@ -325,7 +326,7 @@ bool BRPCGame::LaunchMissile(int targetKind, int target) {
     if (!GetRule(16)) {
         const int side = actingList;
         const int building = actingIndex;
-        MoveModeServices().MissileHit(country, slot);
+        MissileHit(country, slot);
         actingList = side;
         actingIndex = building;
     }

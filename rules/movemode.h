@@ -45,8 +45,6 @@ public:
     virtual void BlinkHex(int /*col*/, int /*row*/) {}
     // The game-end check with its notices.
     virtual void CheckGameEnd() {}
-    // A missile's impact: the missile in slot of list 100 + country.
-    virtual void MissileHit(int /*country*/, int /*slot*/) {}
 };
 
 // The bands ShowMoveRange marks for normal and fast budgets after `spent` points.

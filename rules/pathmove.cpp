@@ -1,5 +1,6 @@
-// The player's troop move along the planned path: the walk with its stops, the animation, the
-// sight along the way, ambush and interception, and the hand-over to the arrival.
+// The player's and the computer player's troop moves along a path: the walk with its stops, the
+// animation, the sight along the way, ambush and interception, and the hand-over to the arrival
+// at the stop hex.
 
 #include "rules/pathmove.h"
 
@@ -19,9 +20,46 @@ constexpr int kStepMs = 20;
 
 int MoverCountry(int list) { return list >= kMissileListBase ? list - kMissileListBase : list; }
 
-bool SameHex(const BRPCHexPoint& a, int col, int row) { return a.col == col && a.row == row; }
+// A pair packed into one argument: the low and the high 16 bits.
+int Low(int packed) { return static_cast<int>(static_cast<uint32_t>(packed) & 0xFFFF); }
+int High(int packed) { return static_cast<int>(static_cast<uint32_t>(packed) >> 16); }
+
+// Whether the animation shows path hex k (counted from 0) under TroopMoveAnim `mode`; the stop
+// hex is always shown.
+bool IsAnimatedStep(int mode, int k, bool last) { return last || mode == 0 || (mode == 1 && (k & 1) == 1); }
 
 }  // namespace
+
+bool IsPlayingTroop(const BRPCGame& g, int list, int index) {
+    return list < kMissileListBase && g.Troops().IsUsedSlot(list, index);
+}
+
+std::vector<BRPCHexPoint> SeenMoveHexes(const BRPCGame& g, int list, int index, BRPCHexPoint from,
+                                        const std::vector<BRPCHexPoint>& path, int walked, bool& stopSeen) {
+    std::vector<BRPCHexPoint> hexes{from};
+    stopSeen = false;
+    const int viewer = g.TurnState().viewer;
+    if (viewer >= kCountryCount) return hexes;
+    const int mode = g.Settings().troopMoveAnim;
+    const int n = std::min(walked, static_cast<int>(path.size()));
+    for (int k = 0; k < n; ++k) {
+        const BRPCHexPoint p = path[k];
+        const bool last = k == walked - 1;
+        if (!IsAnimatedStep(mode, k, last) || !g.IsTroopSeenAt(viewer, list, index, p.col, p.row)) continue;
+        hexes.push_back(p);
+        stopSeen = last;
+    }
+    return hexes;
+}
+
+std::vector<BRPCHexPoint> SeenMoveHexes(const BRPCGame& g, int list, int index, BRPCHexPoint from,
+                                        const std::vector<std::pair<int, int>>& path, int walked,
+                                        bool& stopSeen) {
+    std::vector<BRPCHexPoint> points;
+    points.reserve(path.size());
+    for (const auto& [c, r] : path) points.push_back({c, r});
+    return SeenMoveHexes(g, list, index, from, points, walked, stopSeen);
+}
 
 BRPCPathMoveServices& BRPCGame::PathMoveServices() {
     if (pathMoveServices_) return *pathMoveServices_;
@@ -89,11 +127,7 @@ bool BRPCGame::FindInterceptor(int index, int& outList, int& outIndex) const {
 // ---- The encounter at the stop hex ----------------------------------------------------------
 
 void BRPCGame::AttackMover(int list, int index, int noticeCode) {
-    const BRPCTroop& attacker = *GetTroop(list, index);
-    engagement = BRPCEngagement{};
-    engagement.SetAttackerAt(*this, list, index, attacker.col, attacker.row, 0);
-    engagement.SetDefender(*this, actingList, actingIndex);
-    engagement.ChooseArms(*this);
+    BuildEngagement(list, index, actingList, actingIndex);
     engagement.side[1].arm = -1;  // the surprised troop does not fire back
     engagement.ComputeFigures(*this);
     if (IsUserCountry(MoverCountry(actingList)))
@@ -107,30 +141,13 @@ void BRPCGame::ResolveMoveEncounter() {
         AttackMover(ambusherList, ambusherIndex, 6);
         return;
     }
-    if (!moveIntercepted && GetRule(31) && IsInterceptableAt(t.col, t.row, actingList, actingIndex)) {
-        moveIntercepted = 1;
-        interceptCol = t.col;
-        interceptRow = t.row;
-    }
+    if (!moveIntercepted) FlagInterceptionAt(t.col, t.row, actingList, actingIndex);
     if (!moveIntercepted) return;
     int list = 0, index = 0;
     if (FindInterceptor(actingIndex, list, index))
         AttackMover(list, index, 7);
     else
         moveIntercepted = 0;
-}
-
-int BRPCGame::RunArrival(const BRPCArrival& a) {
-    if (arrivalHandler) return arrivalHandler(a);
-    ResolveMoveEncounter();
-    const BRPCTroop& t = *GetTroop(actingList, actingIndex);
-    const int layer = TroopWeapon(t).layer;
-    if (t.state != 0 && t.strength != 0 && !(t.flags & kTroopOffGrid) &&
-        !IsOtherTroopAtHex(t.col, t.row, layer, actingList, actingIndex)) {
-        SetHexTroop(t.col, t.row, layer, actingList + 1, actingIndex);
-        MarkHexDirty(t.col, t.row);
-    }
-    return dirty_ ? dirty_->MarkAll() : 0;
 }
 
 // ---- The animation ----------------------------------------------------------------------
@@ -202,10 +219,7 @@ BRPCGame::PathWalk BRPCGame::WalkPlannedPath(int list, int index, int command) {
             w.stop = p;
             held = 0;
         }
-        if (GetRule(31) && IsInterceptableAt(p.col, p.row, list, index)) {
-            moveIntercepted = 1;
-            interceptCol = p.col;
-            interceptRow = p.row;
+        if (FlagInterceptionAt(p.col, p.row, list, index)) {
             whole = i == n - 1;
             break;
         }
@@ -233,9 +247,8 @@ void BRPCGame::AnimatePlayerWalk(const PathWalk& walk, BRPCHexPoint from, int li
     } else {
         hexes.push_back(from);
         const int mode = settings_.troopMoveAnim;
-        for (int i = 0; i + 1 < walk.walked; ++i)
-            if (mode == 0 || (mode == 1 && (i & 1) == 1)) hexes.push_back(movePath_[i]);
-        hexes.push_back(movePath_[walk.walked - 1]);
+        for (int i = 0; i < walk.walked; ++i)
+            if (IsAnimatedStep(mode, i, i == walk.walked - 1)) hexes.push_back(movePath_[i]);
     }
     if (IsOnMap(target.col, target.row)) {
         ClearHexMark(target.col, target.row, kMarkPathEnd);
@@ -244,13 +257,14 @@ void BRPCGame::AnimatePlayerWalk(const PathWalk& walk, BRPCHexPoint from, int li
     AnimateTroopMove(hexes, TroopWeapon(*GetTroop(list, index)).moveAnimation, true);
 }
 
-void BRPCGame::CheckSplitOffEncounter(const BRPCHexPoint& target, int list, int index, int arg1) {
+// The split-off part's own encounter at its hex (packed in arg1), when the troop itself stopped
+// undisturbed on the target: an interception there, or else an ambush.
+void BRPCGame::ExamineSplitOff(BRPCHexPoint target, BRPCHexPoint stop, int list, int index, int arg1) {
     splitAmbushed = 0;
     splitIntercepted = 0;
-    const BRPCTroop& t = *GetTroop(list, index);
-    if (moveAmbushed || moveIntercepted || !SameHex(target, t.col, t.row)) return;
-    const int col = arg1 & 0xFFFF;
-    const int row = (arg1 >> 16) & 0xFFFF;
+    if (moveAmbushed || moveIntercepted || !(target == stop)) return;
+    const int col = Low(arg1);
+    const int row = High(arg1);
     if (!IsOnMap(col, row)) return;
     if (GetRule(31) && IsInterceptableAt(col, row, list, index)) {
         splitIntercepted = 1;
@@ -261,6 +275,36 @@ void BRPCGame::CheckSplitOffEncounter(const BRPCHexPoint& target, int list, int 
     CheckAmbushAt(col, row);
     splitAmbushed = moveAmbushed;
     moveAmbushed = 0;
+}
+
+// With rule 31, an interceptable hex sets the walk's interception flag and hex.
+bool BRPCGame::FlagInterceptionAt(int col, int row, int list, int index) {
+    if (!GetRule(31) || !IsInterceptableAt(col, row, list, index)) return false;
+    moveIntercepted = 1;
+    interceptCol = col;
+    interceptRow = row;
+    return true;
+}
+
+// The troop's sight from each of the first `count` path hexes; the summed movement cost of those
+// hexes for its movement type.
+int BRPCGame::AddSightAlongPath(int count, int list, int index) {
+    const int moveType = TroopWeapon(*GetTroop(list, index)).moveType;
+    const int n = std::min(count, static_cast<int>(movePath_.size()));
+    int cost = 0;
+    for (int i = 0; i < n; ++i) {
+        const BRPCHexPoint p = movePath_[i];
+        AddTroopSight(p.col, p.row, list, index);
+        cost += GetMoveCost(p.col, p.row, moveType);
+    }
+    return cost;
+}
+
+// Takes the troop off its layer at the hex when it still stands there.
+void BRPCGame::LiftTroopFrom(BRPCHexPoint hex, int layer, int list, int index) {
+    if (!IsTroopStandingAt(hex.col, hex.row, layer, list, index)) return;
+    SetHexTroop(hex.col, hex.row, layer, 0, 0);
+    MarkHexDirty(hex.col, hex.row);
 }
 
 int BRPCGame::ExecuteTroopCommand(int col, int row, int command, int arg1, int arg2, bool pathReady) {
@@ -276,18 +320,9 @@ int BRPCGame::ExecuteTroopCommand(int col, int row, int command, int arg1, int a
     const PathWalk walk = WalkPlannedPath(list, index, command);
     AnimatePlayerWalk(walk, from, list, index);
     if (!moveIntercepted) CheckAmbushAt(walk.stop.col, walk.stop.row);
-    if (IsTroopStandingAt(from.col, from.row, w.layer, list, index)) {
-        SetHexTroop(from.col, from.row, w.layer, 0, 0);
-        MarkHexDirty(from.col, from.row);
-    }
-    int cost = 0;
-    if (!(walk.stop == from)) {
-        for (int i = 0; i < walk.walked; ++i) {
-            const BRPCHexPoint p = movePath_[i];
-            AddTroopSight(p.col, p.row, list, index);
-            cost += GetMoveCost(p.col, p.row, w.moveType);
-        }
-    }
+    if (command == kCommandSplit) ExamineSplitOff({col, row}, walk.stop, list, index, arg1);
+    LiftTroopFrom(from, w.layer, list, index);
+    const int cost = walk.stop == from ? 0 : AddSightAlongPath(walk.walked, list, index);
     if (IsOnMap(walk.blocking.col, walk.blocking.row)) {
         const int radius[kVisibilityLayers] = {0, 0, 0, 0, 0, 0, 0};
         AddSightPasses(MoverCountry(list), walk.blocking.col, walk.blocking.row, radius);
@@ -296,8 +331,153 @@ int BRPCGame::ExecuteTroopCommand(int col, int row, int command, int arg1, int a
     troop->col = static_cast<uint8_t>(walk.stop.col);
     troop->row = static_cast<uint8_t>(walk.stop.row);
     MarkHexDirty(walk.stop.col, walk.stop.row);
-    if (command == kCommandSplit) CheckSplitOffEncounter({col, row}, list, index, arg1);
-    return RunArrival({from.col, from.row, col, row, command, arg1, arg2, cost});
+    return RunCommandAtDestination(from.col, from.row, col, row, command, arg1, arg2, cost);
+}
+
+// ---- The computer player's move ---------------------------------------------------------
+
+bool BRPCGame::IsValidFightOrder(int arg1, int arg2) const {
+    return IsPlayingTroop(*this, Low(arg1), High(arg1)) && arg2 >= 0 && arg2 < kArmCount;
+}
+
+void BRPCGame::PrepareOrderedFight(int col, int row, int mode, int arg1, int arg2) {
+    engagement = BRPCEngagement{};
+    engagement.SetAttackerAt(*this, actingList, actingIndex, col, row, mode);
+    engagement.SetDefender(*this, Low(arg1), High(arg1));
+    engagement.ChooseArms(*this);
+    engagement.side[0].arm = static_cast<int16_t>(arg2);
+    engagement.ComputeFigures(*this);
+}
+
+// The path to the target as for a plain move. A troop that can jump from its carrier uses only
+// the first hex when that one is next to it (and gives up when it is held); move mode 2 drops
+// the last hex when it is the computer's target hex, or when that is unset.
+bool BRPCGame::TraceComputerPath(int col, int row) {
+    if (!PreparePlannedPath(col, row, 0) || movePath_.empty()) return false;
+    const int list = actingList, index = actingIndex;
+    const BRPCTroop& t = *GetTroop(list, index);
+    const BRPCHexPoint first = movePath_.front();
+    if (CanAirborneDrop(list, index) && HexDistance({t.col, t.row}, first) == 1) {
+        if (IsOtherTroopAtHex(first.col, first.row, TroopWeapon(t).layer, list, index)) return false;
+        movePath_.resize(1);
+    }
+    const bool unset = computerTargetHex == BRPCHexPoint{-1, -1};
+    if (computerMoveMode == 2 && (unset || computerTargetHex == movePath_.back())) movePath_.pop_back();
+    return true;
+}
+
+// A free hex the move mode does not let the troop stop on: 1 next to an enemy, 3 where it could
+// supply an own troop next to it, 4 where an own troop next to it could supply it.
+bool BRPCGame::RejectsComputerStop(int col, int row) const {
+    switch (computerMoveMode) {
+        case 1:
+            return moveRange_->IsNextToEnemy(col, row);
+        case 3:
+            return CanSupplyAdjacent(col, row, actingList, actingIndex);
+        case 4:
+            return HasAdjacentSupplier(col, row, actingList, actingIndex);
+        default:
+            return false;
+    }
+}
+
+// A held hex is a stop only as the target of a stow or arm change into a building with a free
+// stow slot, or of a load into the named carrier with a free bay for the troop.
+bool BRPCGame::CanComputerStopOnHeld(BRPCHexPoint p, BRPCHexPoint target, int command, int arg1,
+                                     int arg2) const {
+    if (!(p == target)) return false;
+    if (command == kCommandStow || command == kCommandArmChange) {
+        const int b = CellAt(p.col, p.row).building;
+        return b > 0 && b <= BuildingCount() && GetBuilding(b - 1).HasFreeStowSlot(*this);
+    }
+    if (command != kCommandLoad || !IsPlayingTroop(*this, arg1, arg2)) return false;
+    const int carried = TroopWeapon(*GetTroop(actingList, actingIndex)).carriedClass;
+    return GetTroop(arg1, arg2)->HasFreeCargoBay(*this, carried, arg1);
+}
+
+// Walks the path while the range's cost stays within the troop's move points; `walked` counts
+// the path hexes up to the stop hex.
+BRPCGame::PathWalk BRPCGame::WalkComputerPath(BRPCHexPoint target, int command, int arg1, int arg2) {
+    const int list = actingList, index = actingIndex;
+    const BRPCTroop& t = *GetTroop(list, index);
+    const int layer = TroopWeapon(t).layer;
+    const int budget = t.GetMovePoints(*this);
+    PathWalk w;
+    w.stop = {t.col, t.row};
+    for (int i = 0; i < static_cast<int>(movePath_.size()); ++i) {
+        const BRPCHexPoint p = movePath_[i];
+        if (!IsOnMap(p.col, p.row)) break;
+        const int cost = moveRange_->GetCost(p.col, p.row);
+        if (cost < 0 || cost > budget) break;
+        const bool stops = IsOtherTroopAtHex(p.col, p.row, layer, list, index)
+                               ? CanComputerStopOnHeld(p, target, command, arg1, arg2)
+                               : !RejectsComputerStop(p.col, p.row);
+        if (stops) {
+            w.stop = p;
+            w.walked = i + 1;
+        }
+        if (FlagInterceptionAt(p.col, p.row, list, index) || !PassesZocAt(p.col, p.row)) break;
+    }
+    return w;
+}
+
+// The map repaints the rows of a troop's label (and the rows next to them on the small map).
+void BRPCGame::MarkLabelRowsDirty(int row) {
+    if (!dirty_) return;
+    const int spread = smallMap ? 1 : 0;
+    for (int r = row - spread; r <= row + spread; ++r)
+        for (int c = 0; c < MapWidth(); ++c) dirty_->Mark(c, r);
+}
+
+// Only what the viewer country sees of the move is animated.
+void BRPCGame::AnimateComputerWalk(const PathWalk& walk, BRPCHexPoint from) {
+    const int list = actingList, index = actingIndex;
+    const BRPCTroop& t = *GetTroop(list, index);
+    const int animation = TroopWeapon(t).moveAnimation;
+    if (walk.stop == from) {
+        const int viewer = turn_.viewer;
+        if (viewer < kCountryCount && IsTroopSeenAt(viewer, list, index, from.col, from.row))
+            AnimateTroopMove({from, from}, animation, true);
+        return;
+    }
+    SetHexMark(from.col, from.row, kMarkActing);
+    if (t.objective & kObjectiveAny) {
+        MarkLabelRowsDirty(from.row);
+        requests_.Window().PostToMap(BRPCMsg::MapRedraw, 0, 0);
+    }
+    bool stopSeen = false;
+    const std::vector<BRPCHexPoint> hexes = SeenMoveHexes(*this, list, index, from, movePath_, walk.walked, stopSeen);
+    AnimateTroopMove(hexes, animation, stopSeen);
+}
+
+void BRPCGame::ExecuteAiTroopCommand(int col, int row, int command, int arg1, int arg2) {
+    const int list = actingList, index = actingIndex;
+    if (!IsPlayingTroop(*this, list, index) || !moveRange_) return;
+    BRPCTroop& t = *GetTroop(list, index);
+    if (!IsOnMap(t.col, t.row)) return;
+    if (command == kCommandFight && !IsValidFightOrder(arg1, arg2)) return;
+    if (!TraceComputerPath(col, row)) return;
+    moveAmbushed = 0;
+    moveIntercepted = 0;
+    splitAmbushed = 0;
+    splitIntercepted = 0;
+    const int layer = TroopWeapon(t).layer;
+    const BRPCHexPoint from{t.col, t.row};
+    const PathWalk walk = WalkComputerPath({col, row}, command, arg1, arg2);
+    const bool moved = !(walk.stop == from);
+    AnimateComputerWalk(walk, from);
+    if (!moveIntercepted) CheckAmbushAt(walk.stop.col, walk.stop.row);
+    if (command == kCommandSplit) ExamineSplitOff({col, row}, walk.stop, list, index, arg1);
+    LiftTroopFrom(from, layer, list, index);
+    if (moved)
+        AddSightAlongPath(walk.walked, list, index);
+    else if (!IsOtherTroopAtHex(from.col, from.row, layer, list, index))
+        AddTroopSight(from.col, from.row, list, index);
+    t.col = static_cast<uint8_t>(walk.stop.col);
+    t.row = static_cast<uint8_t>(walk.stop.row);
+    MarkHexDirty(walk.stop.col, walk.stop.row);
+    if (command == kCommandFight) PrepareOrderedFight(col, row, moved ? 1 : 0, arg1, arg2);
+    RunCommandAtDestination(from.col, from.row, col, row, command, arg1, arg2, -1);
 }
 
 // ---- Path preview -----------------------------------------------------------------------

@@ -1,8 +1,14 @@
 #pragma once
-// Moving a troop along its planned path: the windows' side of the paced move animation, and the
-// arrival step the walk hands over to.
+// Moving a troop along its path: the windows' side of the paced move animation, the commands the
+// walk treats specially, and the hexes of a move the viewer sees.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "game/hexgeometry.h"
+
+class BRPCGame;
 
 // What the move animation needs of the windows: repaints, the move sound, the clock and the
 // pause between steps. On the game-flow thread the game sends the first and last repaint of a
@@ -29,21 +35,9 @@ public:
     void SleepMs(int) override {}
 };
 
-// The troop's hex before the move, the command's target, the command and its arguments, and the
-// summed movement cost of the walked hexes (-1: take it from the movement range).
-struct BRPCArrival {
-    int oldCol = 0;
-    int oldRow = 0;
-    int col = 0;
-    int row = 0;
-    int command = 0;
-    int arg1 = 0;
-    int arg2 = 0;
-    int cost = -1;
-};
-
 // Commands the walk treats specially.
 enum : int {
+    kCommandFight = 1,
     kCommandSplit = 9,
     kCommandStow = 10,
     kCommandLoad = 11,
@@ -51,5 +45,24 @@ enum : int {
     kCommandArmChange = 13,
 };
 
+// A troop's objective flags that show its label on the map.
+constexpr uint8_t kObjectiveAny = 0x07;
+
 // Map marks of a moving troop: in the missile phase, and otherwise.
 enum : uint16_t { kMarkMovingMissile = 0x0080, kMarkMoving = 0x0020 };
+
+// A troop (not a missile) in a used slot of its list: how a list and index that came packed in
+// a command's arguments are checked before use.
+bool IsPlayingTroop(const BRPCGame& g, int list, int index);
+
+// The hexes of a move that the viewer country sees, as the move animation shows them: the start,
+// then of the first `walked` path hexes those TroopMoveAnim picks (0 every hex, 1 every second
+// one counting the first as 0, other values none) and always the stop hex (the last walked one),
+// each only where the viewer sees the mover with it placed there. No viewer country: the start
+// alone. `stopSeen` tells whether the stop hex is among them.
+std::vector<BRPCHexPoint> SeenMoveHexes(const BRPCGame& g, int list, int index, BRPCHexPoint from,
+                                        const std::vector<BRPCHexPoint>& path, int walked, bool& stopSeen);
+// The same for a path as the movement range traces it.
+std::vector<BRPCHexPoint> SeenMoveHexes(const BRPCGame& g, int list, int index, BRPCHexPoint from,
+                                        const std::vector<std::pair<int, int>>& path, int walked,
+                                        bool& stopSeen);

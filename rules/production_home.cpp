@@ -98,10 +98,11 @@ BRPCHexPoint BRPCGame::GetHomeHex(int country) const {
 }
 
 int BRPCGame::GetHomeDistance(int country, int moveType, int col, int row) {
-    if (country < 0 || country >= kCountryCount || moveType < 0 || moveType >= kMoveTypeCount ||
-        !IsOnMap(col, row))
-        return -1;
-    std::vector<int>& map = distanceMaps_[country].maps[moveType];
+    // Every side above 7 (target country 8 is "none") has the map centre as its home; those
+    // sides share one set of maps.
+    if (country < 0 || moveType < 0 || moveType >= kMoveTypeCount || !IsOnMap(col, row)) return -1;
+    DistanceMaps& maps = country < kCountryCount ? distanceMaps_[country] : centreDistanceMaps_;
+    std::vector<int>& map = maps.maps[moveType];
     const size_t hexes = static_cast<size_t>(MapWidth()) * static_cast<size_t>(MapHeight());
     if (map.size() != hexes) {
         map.assign(hexes, -1);
@@ -119,15 +120,18 @@ int BRPCGame::GetHomeDistance(int country, int moveType, int col, int row) {
 }
 
 void BRPCGame::FlushStaleDistanceMaps() {
-    for (DistanceMaps& d : distanceMaps_) {
+    auto flush = [](DistanceMaps& d) {
         if (d.valid == 0)
             for (std::vector<int>& m : d.maps) std::vector<int>().swap(m);
         d.valid = 1;
-    }
+    };
+    for (DistanceMaps& d : distanceMaps_) flush(d);
+    flush(centreDistanceMaps_);
 }
 
 void BRPCGame::InvalidateDistanceMaps() {
     for (DistanceMaps& d : distanceMaps_) d.valid = 0;
+    centreDistanceMaps_.valid = 0;
 }
 
 int BRPCGame::CollectHeadquarters(int country, std::vector<BRPCHexPoint>& out) const {

@@ -250,10 +250,11 @@ void BRPCGame::FireTroopMissile(int targetKind, int target) {
     t.reload = static_cast<uint8_t>(TroopWeapon(t).reloadTurns + 1);
     if (t.ammo[s] > 0) --t.ammo[s];
     t.AddLaunchExperience(*this);
-    if (!GetRule(16) && missileHitHandler) {
+    if (!GetRule(16)) {  // no missile phase: the missile strikes at once
         const int savedIndex = actingIndex;
-        missileHitHandler(list, slot);
+        MissileHit(list, slot);
         actingIndex = savedIndex;
+        if (!t.InUse()) return;  // the impact took the launcher down with its target
     }
     t.flags |= kTroopActed;
     if (t.flags & kTroopStowed) {
@@ -344,7 +345,7 @@ void BRPCGame::ReleaseCivilians(int col, int row) {
     c.row = static_cast<uint8_t>(row);
     PutTroopOnMap(kCivilianList, ci, kGroundLayer);
     if (!(c.objective & 0x02) || c.goalCol != col || c.goalRow != row) return;
-    if (!transportPossibleTest || transportPossibleTest(kCivilianList))
+    if (IsTransportPossible(kCivilianList))
         BattleServices().ShowEventNotice(3, list, index);
     turn_.transportDelivered[kCivilianList] =
         static_cast<int16_t>(turn_.transportDelivered[kCivilianList] + c.GetMachineCount(TroopWeapon(c)));

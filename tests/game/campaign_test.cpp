@@ -369,3 +369,39 @@ TEST_F(Campaign, UserCountryPlaying) {
 }
 
 }  // namespace
+
+// The end of a stage asks for the restart only for a won stage that has a successor, and only
+// then keeps the player's troops; otherwise an earlier request is withdrawn.
+TEST_F(Campaign, OnlyAWonStageWithASuccessorAsksForTheRestart) {
+    const struct {
+        const char* what;
+        int result;
+        int participation;
+        bool lastStage;
+        bool restart;
+    } cases[] = {
+        {"won", 4, 1, false, true},
+        {"still in play", 0, 1, false, true},
+        {"lost at the turn limit", 104, 1, false, false},
+        {"eliminated", 113, 2, false, false},
+        {"won the last stage", 3, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(game->LoadCampaign(CampaignPath()));
+        if (c.lastStage) {
+            ASSERT_TRUE(game->LoadNextCampaignStage());
+        }
+        const int p = game->CampaignState().player;
+        game->GetCountry(p).result = static_cast<uint16_t>(c.result);
+        game->GetCountry(p).participation = static_cast<uint16_t>(c.participation);
+        game->restartFlag = 1;
+        EXPECT_EQ(game->PrepareCampaignRestart(), c.restart);
+        EXPECT_EQ(game->restartFlag.load(), c.restart ? 1 : 0);
+        EXPECT_EQ(game->GetCarryOverCount(), c.restart ? game->Troops().List(p).count : 0);
+    }
+    ASSERT_TRUE(game->LoadScenarioFile(std::string(BRK_PROGRAM_DIR) + "/map/duel.hxm"));
+    game->ClearCampaign();
+    EXPECT_FALSE(game->PrepareCampaignRestart());  // not a campaign
+    EXPECT_EQ(game->GetCarryOverCount(), 0);
+}

@@ -3,8 +3,6 @@
 // writer of the saved-game layouts of every version (the program itself writes only version 8).
 
 #include <cstring>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,108 +10,9 @@
 
 namespace savetest {
 
-// A game object built like fixture::Scenario's, but with a program folder named: the game's
-// constructor reads its own folder member when it is given none, which leaves the folder
-// undefined (and the suite flaky) until that is mended.
-class Scenario {
-public:
-    Scenario() {
-        BRPCGameSetup setup;
-        setup.programFolder = "/nonexistent-brakmoor-save-test";
-        setup.loadMasterData = false;
-        setup.useEnvironment = false;
-        setup.createSaveFolders = false;
-        game = std::make_unique<BRPCGame>(setup);
-        std::vector<std::string> types;
-        for (int i = 0; i < 57; ++i) types.push_back("T" + std::to_string(i) + ",0,0,0,0,0");
-        game->ReadWeaponTypes(fixture::Lines(types));
-        game->RulesInForce().SetRule(17, 1);
-        game->TurnState().current = kNoCountry;
-        game->TurnState().viewer = 8;
-    }
-    int AddLand(const BRPCLand& l) {
-        lands_.push_back(fixture::LandLine(l));
-        return static_cast<int>(lands_.size()) - 1;
-    }
-    int AddWeapon(const BRPCWeapon& w) {
-        weapons_.push_back(fixture::WeaponLine(w));
-        return static_cast<int>(weapons_.size()) - 1;
-    }
-    void Commit() {
-        game->ReadLands(fixture::Lines(lands_));
-        game->ReadWeapons(fixture::Lines(weapons_));
-    }
-    // One string a row; every character must be in the legend.
-    void Map(const std::vector<std::string>& rows, const std::map<char, int>& legend) {
-        game->SetMapSize(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
-        for (int r = 0; r < game->MapHeight(); ++r)
-            for (int c = 0; c < game->MapWidth(); ++c)
-                game->TerrainAt(c, r).terrain = static_cast<uint8_t>(legend.at(rows[r][c]));
-    }
-    BRPCCountry& Country(int i, int player, uint8_t alliance = 0) {
-        BRPCCountry& c = game->GetCountry(i);
-        c.player = static_cast<uint8_t>(player);
-        c.participation = 1;
-        c.alliance = alliance;
-        c.troopLimit = 1000;
-        c.priceRate = 100;
-        return c;
-    }
-    BRPCTroop& Troop(int list, int slot, int weapon, int col, int row) {
-        BRPCTroop& t = *game->GetTroop(list, slot);
-        std::memset(static_cast<void*>(&t), 0, sizeof t);
-        t.state = 1;
-        t.weapon = static_cast<uint16_t>(weapon);
-        t.col = static_cast<uint8_t>(col);
-        t.row = static_cast<uint8_t>(row);
-        t.strength = static_cast<uint8_t>(game->FullStrength(t));
-        t.SetArmSet(*game, 0);
-        BRPCTroopList& l = game->Troops().List(list);
-        if (l.count <= slot) l.count = slot + 1;
-        game->SetHexTroop(col, row, game->TroopWeapon(t).GetLayer(), list + 1, slot);
-        return t;
-    }
-    // A troop of the carrier's list carried by it.
-    BRPCTroop& Aboard(int list, int slot, int weapon, int carrierSlot) {
-        BRPCTroop& carrier = *game->GetTroop(list, carrierSlot);
-        BRPCTroop& t = *game->GetTroop(list, slot);
-        std::memset(static_cast<void*>(&t), 0, sizeof t);
-        t.state = 1;
-        t.weapon = static_cast<uint16_t>(weapon);
-        t.col = carrier.col;
-        t.row = carrier.row;
-        t.strength = static_cast<uint8_t>(game->FullStrength(t));
-        t.flags = kTroopAboard;
-        t.carrierList = static_cast<uint8_t>(list + 1);
-        t.carrier = static_cast<uint16_t>(carrierSlot + 1);
-        BRPCTroopList& l = game->Troops().List(list);
-        if (l.count <= slot) l.count = slot + 1;
-        carrier.SetCargo(0, slot);
-        carrier.flags |= kTroopCarrying;
-        return t;
-    }
-    void Building(int col, int row, int owner1) {
-        BRPCBuilding b;
-        std::memset(&b, 0, sizeof b);
-        b.terrain = game->TerrainAt(col, row).terrain;
-        b.owner = b.initialOwner = static_cast<uint8_t>(owner1);
-        b.col = col;
-        b.row = row;
-        b.durability = game->GetLand(b.terrain).durability;
-        game->Buildings().push_back(b);
-        game->CellAt(col, row).building = static_cast<uint16_t>(game->Buildings().size());
-    }
-    BRPCGame& G() { return *game; }
-    std::unique_ptr<BRPCGame> game;
-
-private:
-    std::vector<std::string> lands_;
-    std::vector<std::string> weapons_;
-};
-
 // Master data every world shares: plain, sea, capital, city; infantry, tanks, a transport.
 struct World {
-    Scenario s;
+    fixture::Scenario s{fixture::ScenarioOptions{.troopLimit = 1000}};
     int plain = 0, sea = 0, capital = 0, city = 0;
     int infantry = 0, tanks = 0, transport = 0;
 
@@ -172,7 +71,7 @@ struct World {
         s.Troop(0, 1, tanks, 3, 3).ammo[0] = 2;
         BRPCTroop& truck = s.Troop(1, 0, transport, 7, 6);
         truck.objective = 2;
-        s.Aboard(1, 1, infantry, 0).objective = 4;
+        s.Aboard(1, 1, infantry, 1, 0).objective = 4;
         s.Troop(2, 0, tanks, 6, 2);
         s.Troop(kCivilianList, 0, infantry, 5, 6);
         std::strcpy(g.GetTroop(0, 0)->name, "First");

@@ -1,33 +1,17 @@
 // Battles that misfire, strike an area, breach alliances or are shown, hidden or stopped.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
-#include "tests/rules/battle_world.h"
+#include "tests/rules/battle_field.h"
 
+using battle::Field;
 using battle::Prepare;
 using battle::Script;
 
 namespace {
-
-struct Field {
-    spatial::World w = battle::MakeWorld();
-    BRPCRecordingBattleServices ui{w.G()};
-    Field() { w.G().SetBattleServices(&ui); }
-    BRPCGame& G() { return w.G(); }
-    BRPCTroop& T(int list, int i) { return *w.G().GetTroop(list, i); }
-    int Fight() {
-        const int before = G().RandomPool().Counter();
-        G().ExecuteFight();
-        return G().RandomPool().Counter() - before;
-    }
-    bool Logged(const std::string& line) const {
-        return std::find(ui.log.begin(), ui.log.end(), line) != ui.log.end();
-    }
-    std::string Hex(BRPCHexPoint p) const { return std::to_string(p.col) + "," + std::to_string(p.row); }
-};
 
 // A cannon at (1,3) fires at a tank two hexes away at (3,3); the misfire draw s = 1 sends the
 // shot to neighbour 1 of (3,3).

@@ -1,32 +1,16 @@
 // Battle resolution with a scripted random pool: the outcome and the number of draws.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <initializer_list>
 
 #include "game/game.h"
-#include "tests/rules/battle_world.h"
+#include "tests/rules/battle_field.h"
 
+using battle::Field;
 using battle::Prepare;
 using battle::Script;
 
 namespace {
-
-struct Field {
-    spatial::World w = battle::MakeWorld();
-    BRPCRecordingBattleServices ui{w.G()};
-    Field() { w.G().SetBattleServices(&ui); }
-    BRPCGame& G() { return w.G(); }
-    BRPCTroop& T(int list, int i) { return *w.G().GetTroop(list, i); }
-    // Runs the battle and returns the number of draws it made.
-    int Fight() {
-        const int before = G().RandomPool().Counter();
-        G().ExecuteFight();
-        return G().RandomPool().Counter() - before;
-    }
-    bool Logged(const std::string& line) const {
-        return std::find(ui.log.begin(), ui.log.end(), line) != ui.log.end();
-    }
-};
 
 // The two-tank battle: A (list 0) at (2,2) attacks B (list 1) at (3,2).
 const std::initializer_list<int> kTwoTankScript = {

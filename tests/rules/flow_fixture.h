@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -17,9 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "game/campaign.h"
 #include "game/game.h"
 #include "rules/flow_computer.h"
 #include "tests/support/scenario_fixture.h"
+#include "w32/sys/codepage.h"
 
 namespace flowtest {
 
@@ -158,6 +162,80 @@ public:
 private:
     std::mutex m_;
     std::vector<std::string> log_;
+};
+
+// ---- Campaign restarts -------------------------------------------------------------------
+
+// The shipped terrains, weapon types and weapons, read from their UTF-8 sources (the program
+// folder is not built for every test executable). False when a file is missing.
+inline bool ReadSourceMasterData(BRPCMasterData& m) {
+    auto read = [](const char* name, std::vector<uint8_t>& out) {
+        std::ifstream in(std::string(BRK_SOURCE_DIR) + "/data/" + name, std::ios::binary);
+        if (!in.is_open()) return false;
+        const std::string utf8((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string sjis = w32::cp::FromUtf8(utf8);
+        out.assign(sjis.begin(), sjis.end());
+        return !out.empty();
+    };
+    std::vector<uint8_t> lands, types, weapons;
+    if (!read("land.dat", lands) || !read("wtype.dat", types) || !read("weapon.dat", weapons)) return false;
+    m.ReadLands(lands);
+    m.ReadWeaponTypes(types);
+    m.ReadWeapons(weapons);
+    return true;
+}
+
+// A two-stage campaign of the sample maps, kept in the source tree (made from the shipped
+// master data by the map writer).
+inline std::string SampleCampaignPath() {
+    return std::string(BRK_SOURCE_DIR) + "/tests/fuzz/seeds/campaign_reader/campaign.hxc";
+}
+
+// A campaign played on a real game-flow thread: FlowWorld's window, computer player and pump,
+// with the test thread answering the next-stage request as the main window does. The stage
+// request is never answered by the plain pump.
+class CampaignFlowWorld : public FlowWorld {
+public:
+    CampaignFlowWorld() : FlowWorld(1) {
+        hold = [this](BRPCRequestSlot slot) {
+            return (slot == BRPCRequestSlot::Report && G().IsCampaignStageAsked()) || alsoHold(slot);
+        };
+    }
+
+    // The shipped master data and the sample campaign at its first stage; stage 1 then ends
+    // after turnLimit turns with the player's side winning.
+    bool LoadCampaign(int turnLimit = 1) {
+        if (!ReadSourceMasterData(G()) || !G().LoadCampaign(SampleCampaignPath())) return false;
+        uint8_t* h = G().GetMapHeader();
+        h[566] = static_cast<uint8_t>(turnLimit);
+        h[567] = 0;
+        h[529] = 1;
+        return true;
+    }
+
+    // Answers the stage request once it is pending (as the main window's handler does).
+    void ServeStage() {
+        if (!serveStage || !G().IsCampaignStageAsked()) return;
+        // NotAsked: the request is not installed yet, or a stop came first or during the change.
+        const BRPCGame::StageAnswer a = G().AnswerCampaignStage(briefing);
+        if (a == BRPCGame::StageAnswer::NotAsked) return;
+        answers.push_back(a);
+        if (afterAnswer) afterAnswer();
+    }
+    bool PumpCampaignUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = kLimit) {
+        return PumpUntil(
+            [&] {
+                ServeStage();
+                return pred();
+            },
+            limit);
+    }
+
+    bool serveStage = true;
+    std::function<void()> briefing;     // the briefing dialog, run inside the stage answer
+    std::function<void()> afterAnswer;  // runs on the test thread right after an answer
+    std::vector<BRPCGame::StageAnswer> answers;
+    std::function<bool(BRPCRequestSlot)> alsoHold = [](BRPCRequestSlot) { return false; };
 };
 
 }  // namespace flowtest

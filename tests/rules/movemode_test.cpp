@@ -25,10 +25,6 @@ struct Recorder : BRPCMoveModeServices {
     void RefreshInfoPanelMoveCost() override { ++moveCostRefreshes; }
     void BlinkHex(int col, int row) override { blinks.emplace_back(col, row); }
     void CheckGameEnd() override { ++gameEndChecks; }
-    std::function<void(int, int)> onHit;
-    void MissileHit(int country, int slot) override {
-        if (onHit) onHit(country, slot);
-    }
 };
 
 struct Window : BRPCFlowWindow {
@@ -475,40 +471,30 @@ int AddMissileBase(Fixture& f) {
     return f.G().BuildingCount() - 1;
 }
 
-TEST(MoveModes, LaunchMissileBuildsTheRecordAndHitsAtOnceWithoutMissilePhase) {
+TEST(MoveModes, LaunchMissileBuildsTheRecordForTheMissilePhase) {
     struct Case {
-        bool rule16;
         int kind, target;
         uint16_t t1, t2, t3;
     } cases[] = {
-        {false, 200, 0, 1, 0, 0},   // a building: its index + 1
-        {true, 201, 0, 7, 201, 1},  // a pillbox: its column, 201, its row
-        {true, 0, 5, 0, 0, 5},      // a troop: its list and slot
+        {200, 0, 1, 0, 0},   // a building: its index + 1
+        {201, 0, 7, 201, 1},  // a pillbox: its column, 201, its row
+        {0, 5, 0, 0, 5},      // a troop: its list and slot
     };
     for (const Case& c : cases) {
         Fixture f;
-        f.w.Rule(16, c.rule16);
+        f.w.Rule(16, true);
         BRPCGame& g = f.G();
         g.Pillboxes().push_back(BRPCPillbox{7, 1, 10, 0});
         const int base = AddMissileBase(f);
         g.Troops().List(101).count = 1;  // slot 0 free: the first free slot is taken
-        int hits = 0;
-        f.rec.onHit = [&](int country, int slot) {
-            EXPECT_EQ(country, 1);
-            EXPECT_EQ(slot, 0);
-            EXPECT_EQ(g.GetTroop(101, 0)->Presence(), 1);
-            g.actingList = 0;  // the impact may act for others; the base is restored
-            ++hits;
-        };
         g.BeginMissileLaunch(base);
         ASSERT_TRUE(g.LaunchMissile(c.kind, c.target));
-        EXPECT_EQ(hits, c.rule16 ? 0 : 1);
         EXPECT_EQ(g.actingList, kActingMissileBase);
         EXPECT_EQ(g.actingIndex, base);
         EXPECT_EQ(g.GetBuilding(base).missileStock, 2);
         EXPECT_EQ(g.GetBuilding(base).reloadCountdown, 2);
         const BRPCTroop& m = *g.GetTroop(101, 0);
-        EXPECT_EQ(m.flags, c.rule16 ? 0xC001 : 0x8001);
+        EXPECT_EQ(m.flags, 0xC001);
         EXPECT_EQ(m.orderCode, 13);
         EXPECT_EQ(m.strength, 10);
         EXPECT_EQ(m.fuel, 100);
@@ -521,8 +507,29 @@ TEST(MoveModes, LaunchMissileBuildsTheRecordAndHitsAtOnceWithoutMissilePhase) {
     }
 }
 
+TEST(MoveModes, LaunchMissileWithoutMissilePhaseStrikesAtOnce) {
+    Fixture f;
+    f.w.Rule(16, false);
+    BRPCGame& g = f.G();
+    const int base = AddMissileBase(f);
+    BRPCBuilding target{};
+    target.owner = 1;
+    target.col = 6;
+    target.row = 2;
+    target.durability = 100;
+    g.Buildings().push_back(target);
+    const int aimed = g.BuildingCount() - 1;
+    g.BeginMissileLaunch(base);
+    ASSERT_TRUE(g.LaunchMissile(200, aimed));
+    EXPECT_FALSE(g.GetTroop(101, 0)->InUse());  // spent by its impact on the building
+    EXPECT_EQ(g.actingList, kActingMissileBase);
+    EXPECT_EQ(g.actingIndex, base);
+    EXPECT_EQ(g.GetBuilding(base).missileStock, 2);
+}
+
 TEST(MoveModes, LaunchMissileWithEveryMissileSlotTakenChangesNothing) {
     Fixture f;
+    f.w.Rule(16, true);
     BRPCGame& g = f.G();
     const int base = AddMissileBase(f);
     BRPCTroopList& l = g.Troops().List(101);

@@ -105,4 +105,28 @@ TEST(HomeDistance, MapsFollowTheHomeAfterARefresh) {
     EXPECT_EQ(g.GetHomeDistance(0, 2, 6, 0), 2);
 }
 
+// Target country 8 ("none") and every side above 7 measure from the map centre; the maps are
+// dropped with the countries' maps when a game starts.
+TEST(HomeDistance, SidesAbove7MeasureFromTheMapCentre) {
+    World w(9, 7);
+    w.UseMap({".........", ".........", ".........", ".........", ".........", ".........", "~~~~~~~~~"});
+    BRPCGame& g = w.G();
+    EXPECT_EQ(g.GetHomeDistance(8, 2, 4, 3), 0);
+    EXPECT_EQ(g.GetHomeDistance(8, 2, 0, 3), 4);
+    EXPECT_EQ(g.GetHomeDistance(8, 2, 8, 0), 5);
+    EXPECT_EQ(g.GetHomeDistance(8, 2, 4, 6), -1) << "sea";
+    EXPECT_EQ(g.GetHomeDistance(kNoCountry, 2, 0, 3), 4);
+    EXPECT_EQ(g.GetHomeDistance(-1, 2, 0, 3), -1);
+    EXPECT_EQ(g.GetHomeDistance(8, 2, 9, 3), -1) << "off the map";
+
+    // Water west of the centre: the cached map stays until a game start drops it.
+    g.TerrainAt(3, 3).terrain = supply::kSea;
+    g.TerrainAt(3, 2).terrain = supply::kSea;
+    g.TerrainAt(3, 4).terrain = supply::kSea;
+    EXPECT_EQ(g.GetHomeDistance(8, 2, 2, 3), 2);
+    g.InvalidateDistanceMaps();
+    g.RefreshDistanceMaps();
+    EXPECT_EQ(g.GetHomeDistance(8, 2, 2, 3), 5) << "round the new water, north or south";
+}
+
 }  // namespace

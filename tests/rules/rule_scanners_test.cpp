@@ -97,6 +97,7 @@ TEST(HexWalk, DiscRowsCoverExactlyTheHexesWithinTheRadius) {
 
 #include "rules/move_range.h"
 #include "rules/rule_scanners.h"
+#include "tests/rules/gun_tank.h"
 #include "tests/rules/spatial_world.h"
 
 namespace {
@@ -112,20 +113,9 @@ World ScanWorld() {
     w.lands[0].moveCost[12] = 0;
     w.lands[1].moveCost[12] = 1;
     w.lands[2].stowCapacity = 2;
-    BRPCWeapon tank;
-    tank.layer = 2;
-    tank.moveType = 2;
-    tank.weaponType = 1;
-    tank.machines = 2;
-    tank.machineStrength = 10;
-    tank.arms[0].range = 2;
-    tank.arms[0].attack[2] = 10;
-    tank.arms[0].flags = 0x09;
-    tank.armSets[0].ammo[0] = 3;
+    const BRPCWeapon tank = spatial::GunTank(0x09);
     w.weapons.push_back(tank);
-    BRPCWeapon gun = tank;
-    gun.arms[0].flags = 0x0A;
-    w.weapons.push_back(gun);
+    w.weapons.push_back(spatial::GunTank(0x0A));
     BRPCWeapon hq = tank;
     hq.weaponType = 39;
     w.weapons.push_back(hq);

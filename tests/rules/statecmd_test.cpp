@@ -208,8 +208,6 @@ TEST(StateCmdMissile, WaitsForTheMissilePhaseInTheFirstFreeSlot) {
         missiles.count = 3;
         missiles.slots[0].state = 1;
         missiles.slots[2].state = 1;
-        int hits = 0;
-        w.G().missileHitHandler = [&](int, int) { ++hits; };
         w.G().FireTroopMissile(c.kind, c.target);
         const BRPCTroop& m = missiles.slots[1];
         SCOPED_TRACE(testing::Message() << "kind " << c.kind);
@@ -228,7 +226,6 @@ TEST(StateCmdMissile, WaitsForTheMissilePhaseInTheFirstFreeSlot) {
         EXPECT_EQ(m.target1, c.t1);
         EXPECT_EQ(m.target2, c.t2);
         EXPECT_EQ(m.target3, c.t3);
-        EXPECT_EQ(hits, 0);
         const BRPCTroop& l = w.T(0, 0);
         EXPECT_EQ(l.ammo[0], 1);
         EXPECT_EQ(l.reload, 4);
@@ -240,17 +237,13 @@ TEST(StateCmdMissile, WaitsForTheMissilePhaseInTheFirstFreeSlot) {
 
 TEST(StateCmdMissile, WithoutTheMissilePhaseHitsAtOnceAndRestoresTheActingTroop) {
     MissileWorld w;
-    int hitList = -1, hitSlot = -1;
-    w.G().missileHitHandler = [&](int list, int slot) {
-        hitList = list;
-        hitSlot = slot;
-        EXPECT_EQ(w.G().GetTroop(100, slot)->flags, 0x8001);
-        w.G().actingIndex = 55;  // the impact acts with the missile
-    };
+    w.G().TurnState().phase = 5;  // the player's action phase
+    w.G().Troops().List(100).slots[0].state = 1;  // the new missile takes slot 1
+    w.G().Troops().List(100).count = 1;
     w.G().FireTroopMissile(200, 0);
-    EXPECT_EQ(hitList, 0);
-    EXPECT_EQ(hitSlot, 0);
-    EXPECT_EQ(w.G().Troops().List(100).count, 1);
+    EXPECT_EQ(w.Town().durability, 19);  // the missile's strike
+    EXPECT_FALSE(w.G().GetTroop(100, 1)->InUse());
+    EXPECT_EQ(w.G().Troops().List(100).count, 2);
     EXPECT_EQ(w.G().actingIndex, 0);
     EXPECT_TRUE(w.T(0, 0).flags & kTroopActed);
 }
@@ -453,7 +446,8 @@ TEST(StateCmdCivilians, ReleasingOntoTheGoalDeliversThem) {
         w.Civilian().goalRow = 1;
         w.Civilian().strength = 25;  // three machines of 10
         w.G().TurnState().transportDelivered[kCivilianList] = 4;
-        w.G().transportPossibleTest = [&](int side) { return side == kCivilianList && possible; };
+        w.G().Civilians().transportPercent = 100;
+        w.G().TurnState().transportAtStart[kCivilianList] = possible ? 7 : 8;  // 4 delivered + 3 aboard
         w.G().ReleaseCivilians(3, 1);
         EXPECT_FALSE(w.Civilian().InUse());
         EXPECT_TRUE(w.Empty(3, 1, kGround));

@@ -153,6 +153,7 @@ TEST(JammingZone, RowFilledAreaMatchesTheWalkAnywhereOnTheMap) {
 
 // ---- Zones of the running game ---------------------------------------------------------------
 
+#include "tests/rules/gun_tank.h"
 #include "tests/rules/spatial_world.h"
 
 namespace {
@@ -164,17 +165,8 @@ using spatial::World;
 World ZocWorld() {
     World w;
     w.lands = {spatial::UniformLand(1)};
-    BRPCWeapon tank;
-    tank.layer = 2;
-    tank.moveType = 2;
-    tank.weaponType = 1;
-    tank.machines = 2;
-    tank.machineStrength = 10;
+    BRPCWeapon tank = spatial::GunTank(0x0B);
     tank.searchRadius[2] = 9;
-    tank.arms[0].range = 2;
-    tank.arms[0].attack[2] = 10;
-    tank.arms[0].flags = 0x0B;
-    tank.armSets[0].ammo[0] = 3;
     w.weapons.push_back(tank);
     BRPCWeapon gun = tank;
     gun.arms[0].flags = 0x0A;

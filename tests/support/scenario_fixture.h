@@ -152,10 +152,16 @@ inline BRPCWeapon Weapon(const char* name, int layer, int type, int machines, in
     return w;
 }
 
+// What Country gives every country taking part.
+struct ScenarioOptions {
+    int troopLimit = 100;
+};
+
 // A game object with no files, pictures or settings, and master data given in code.
 class Scenario {
   public:
-    Scenario() {
+    Scenario() : Scenario(ScenarioOptions{}) {}
+    explicit Scenario(const ScenarioOptions& options) : options_(options) {
         BRPCGameSetup setup;
         setup.loadMasterData = false;
         setup.useEnvironment = false;
@@ -206,7 +212,7 @@ class Scenario {
         c.player = static_cast<uint8_t>(player);
         c.participation = player ? 1 : 0;
         c.alliance = alliance;
-        c.troopLimit = 100;
+        c.troopLimit = static_cast<uint16_t>(options_.troopLimit);
         c.priceRate = 100;
         return c;
     }
@@ -274,6 +280,7 @@ class Scenario {
     std::unique_ptr<BRPCGame> game;
 
   private:
+    ScenarioOptions options_;
     std::vector<std::string> lands_;
     std::vector<std::string> weapons_;
 };

@@ -33,6 +33,14 @@ const std::map<char, const char*> kDefaultLegend = {
     {'B', "基地"},   {'#', "橋"},     {'X', "ミサイル基地"},
 };
 
+bool IsWater(int kind) {
+    return (kind >= kLandRiver && kind <= kLandFrozenRiver) || kind == kLandShallows || kind == kLandSea;
+}
+
+// The first direction of each bridge axis, in the order of the bridge land's three pictures
+// (0 SW-NE, 1 SE-NW, 2 W-E); the other end lies in the opposite direction, + 3.
+constexpr int kBridgeAxisDir[3] = {kDirSouthWest, kDirSouthEast, kDirWest};
+
 class Parser {
 public:
     Parser(const BRPCMasterData& master, Map& out) : master_(master), m_(out) {}
@@ -147,7 +155,10 @@ private:
                 if (land.kind >= kLandRiver && land.kind <= kLandFrozenRiver) c.river = 1;
             }
         }
-        if (!owners) ConnectLines();
+        if (!owners) {
+            ConnectLines();
+            OrientBridges();
+        }
         return true;
     }
 
@@ -155,24 +166,53 @@ private:
     // direction d (0 W, 1 SW, 2 SE, 3 E, 4 NE, 5 NW), towards each neighbour the line joins. Roads
     // join roads and buildings (bridges included); rivers join water. A lone piece keeps a stub.
     void ConnectLines() {
-        auto kindAt = [&](const BRPCHexPoint& p) { return master_.GetLand(m_.Cell(p.col, p.row).terrain).kind; };
         for (int row = 0; row < m_.Height(); ++row) {
             for (int col = 0; col < m_.Width(); ++col) {
                 BRPCScenarioCell& c = m_.Cell(col, row);
                 if (!c.road && !c.river) continue;
                 uint8_t roads = 0, rivers = 0;
                 for (int d = 0; d < 6; ++d) {
-                    BRPCHexPoint n{};
-                    GetHexNeighbor(n, col, row, d, m_.Width(), m_.Height());
-                    if (n.col < 0 || n.row < 0) continue;
-                    const int k = kindAt(n);
+                    const int k = KindAt(col, row, d);
+                    if (k < 0) continue;
                     if (k >= kLandRoad) roads = static_cast<uint8_t>(roads | 1 << d);
-                    if ((k >= kLandRiver && k <= kLandFrozenRiver) || k == kLandShallows || k == kLandSea ||
-                        k == kLandBridge || k == kLandDam)
+                    if (IsWater(k) || k == kLandBridge || k == kLandDam)
                         rivers = static_cast<uint8_t>(rivers | 1 << d);
                 }
                 if (c.road) c.road = roads ? roads : 1;
                 if (c.river) c.river = rivers ? rivers : 1;
+            }
+        }
+    }
+
+    // The terrain kind of a neighbour; -1 off the map.
+    int KindAt(int col, int row, int dir) const {
+        BRPCHexPoint n{};
+        GetHexNeighbor(n, col, row, dir, m_.Width(), m_.Height());
+        return n.col < 0 || n.row < 0 ? -1 : master_.GetLand(m_.Cell(n.col, n.row).terrain).kind;
+    }
+
+    // A bridge hex shows its axis picture: the bridge land's picture + the axis. The axis is the
+    // one whose two ends join the most roads and buildings (other bridges included), then the most
+    // dry land; the first of them on a tie.
+    void OrientBridges() {
+        for (int row = 0; row < m_.Height(); ++row) {
+            for (int col = 0; col < m_.Width(); ++col) {
+                BRPCScenarioCell& c = m_.Cell(col, row);
+                const BRPCLand& land = master_.GetLand(c.terrain);
+                if (land.kind != kLandBridge) continue;
+                int best = 0, bestScore = -1;
+                for (int axis = 0; axis < 3; ++axis) {
+                    int score = 0;
+                    for (int d : {kBridgeAxisDir[axis], kBridgeAxisDir[axis] + 3}) {
+                        const int k = KindAt(col, row, d);
+                        if (k >= kLandRoad)
+                            score += 3;  // outweighs dry land at both ends
+                        else if (k >= 0 && !IsWater(k))
+                            score += 1;
+                    }
+                    if (score > bestScore) best = axis, bestScore = score;
+                }
+                c.picture = static_cast<uint16_t>(land.picture + best);
             }
         }
     }

@@ -1,6 +1,6 @@
 // "Button": push and default push buttons, owner-drawn buttons, check boxes (also push-like),
 // radio buttons in WS_GROUP groups and group boxes.
-#include "w32/ui/internal.h"
+#include "w32/ui/control_proc.h"
 
 namespace w32::ui {
 namespace {
@@ -121,27 +121,8 @@ void SetPushed(HWND h, ButtonState* s, bool on) {
     InvalidateRect(h, nullptr, FALSE);
 }
 
-LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* s = StateOf<ButtonState>(h);
-    if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wp, lp);
+LRESULT OnMessage(HWND h, ButtonState* s, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_NCCREATE:
-            MakeState<ButtonState>(h);
-            return DefWindowProcA(h, msg, wp, lp);
-        case WM_NCDESTROY:
-            FreeState<ButtonState>(h);
-            return DefWindowProcA(h, msg, wp, lp);
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            Paint(h, s);
-            return 0;
-        case WM_SETFONT:
-            s->font = reinterpret_cast<HFONT>(wp);
-            if (lp) InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(s->font);
         case WM_GETDLGCODE:
             return DlgCode(h);
         case WM_SETFOCUS:
@@ -218,6 +199,9 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void RegisterButton() { RegisterControlClass("Button", ButtonProc, CS_DBLCLKS | CS_PARENTDC, nullptr, 8); }
+void RegisterButton() {
+    RegisterControlClass("Button", ControlProc<ButtonState, Paint, OnMessage>, CS_DBLCLKS | CS_PARENTDC,
+                         nullptr, 8);
+}
 
 }  // namespace w32::ui

@@ -2,7 +2,7 @@
 // usually read-only, text box. Double-byte characters arrive as two WM_CHAR bytes, lead first.
 #include "w32/sys/codepage.h"
 #include "w32/ui/edit_text.h"
-#include "w32/ui/internal.h"
+#include "w32/ui/control_proc.h"
 
 namespace w32::ui {
 namespace {
@@ -171,17 +171,6 @@ bool OnKey(HWND h, EditState* s, WPARAM vk) {
 
 LRESULT OnMessage(HWND h, EditState* s, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            Paint(h, s);
-            return 0;
-        case WM_SETFONT:
-            s->font = reinterpret_cast<HFONT>(wp);
-            if (lp) InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(s->font);
         case WM_GETDLGCODE:
             return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
                    (Multi(h) && !ReadOnly(h) ? DLGC_WANTALLKEYS : 0);
@@ -272,25 +261,17 @@ LRESULT OnMessage(HWND h, EditState* s, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(h, msg, wp, lp);
 }
 
-LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* s = StateOf<EditState>(h);
-    if (msg == WM_NCCREATE) {
-        s = MakeState<EditState>(h);
-        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
-        if (cs && cs->lpszName) s->text.SetText(cs->lpszName);
-        s->text.Select(0, 0);
-        return DefWindowProcA(h, msg, wp, lp);
-    }
-    if (msg == WM_NCDESTROY) {
-        FreeState<EditState>(h);
-        return DefWindowProcA(h, msg, wp, lp);
-    }
-    if (!s) return DefWindowProcA(h, msg, wp, lp);
-    return OnMessage(h, s, msg, wp, lp);
+// The window's text at creation is the edit's first text, caret at its start.
+void Created(EditState* s, const CREATESTRUCTA* cs) {
+    if (cs && cs->lpszName) s->text.SetText(cs->lpszName);
+    s->text.Select(0, 0);
 }
 
 }  // namespace
 
-void RegisterEdit() { RegisterControlClass("Edit", EditProc, CS_DBLCLKS | CS_PARENTDC, nullptr, 8); }
+void RegisterEdit() {
+    RegisterControlClass("Edit", ControlProc<EditState, Paint, OnMessage, Created>, CS_DBLCLKS | CS_PARENTDC,
+                         nullptr, 8);
+}
 
 }  // namespace w32::ui

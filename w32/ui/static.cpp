@@ -1,5 +1,5 @@
 // "Static": a text aligned left, centred or right, in the font it was given.
-#include "w32/ui/internal.h"
+#include "w32/ui/control_proc.h"
 
 namespace w32::ui {
 namespace {
@@ -26,27 +26,8 @@ void Paint(HWND h, StaticState* s) {
     EndPaint(h, &ps);
 }
 
-LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* s = StateOf<StaticState>(h);
-    if (!s && msg != WM_NCCREATE) return DefWindowProcA(h, msg, wp, lp);
+LRESULT OnMessage(HWND h, StaticState*, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_NCCREATE:
-            MakeState<StaticState>(h);
-            return DefWindowProcA(h, msg, wp, lp);
-        case WM_NCDESTROY:
-            FreeState<StaticState>(h);
-            return DefWindowProcA(h, msg, wp, lp);
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            Paint(h, s);
-            return 0;
-        case WM_SETFONT:
-            s->font = reinterpret_cast<HFONT>(wp);
-            if (lp) InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(s->font);
         case WM_GETDLGCODE:
             return DLGC_STATIC;
         case WM_NCHITTEST:
@@ -64,6 +45,8 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void RegisterStatic() { RegisterControlClass("Static", StaticProc, CS_PARENTDC, nullptr, 8); }
+void RegisterStatic() {
+    RegisterControlClass("Static", ControlProc<StaticState, Paint, OnMessage>, CS_PARENTDC, nullptr, 8);
+}
 
 }  // namespace w32::ui
