@@ -342,6 +342,7 @@ bool BRPCGame::PrepareCampaignRestart() {
 }
 
 bool BRPCGame::ResumeCampaignStage(const std::function<void()>& showBriefing) {
+    if (!flowThread_) return false;  // only the running flow thread's restart resumes a stage
     ClearPlayState();
     if (!LoadNextCampaignStage()) return false;
     if (showBriefing) showBriefing();

@@ -723,7 +723,6 @@ private:
     bool PreparePlannedPath(int col, int row, int command);
     PathWalk WalkPlannedPath(int list, int index, int command);
     void AnimatePlayerWalk(const PathWalk& walk, BRPCHexPoint from, int list, int index);
-    void CheckSplitOffEncounter(const BRPCHexPoint& target, int list, int index, int arg1);
     void RepaintMovedHex(int col, int row, bool viaRequest);
     void AttackMover(int list, int index, int noticeCode);
     BRPCPathMoveServices* pathMoveServices_ = nullptr;

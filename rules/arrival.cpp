@@ -17,15 +17,6 @@ constexpr int kNoticeFuelCrash = 0;
 constexpr int kAirMoveGroup = 0;
 constexpr uint16_t kInside = kTroopStowed | kTroopAboard;
 
-// A pair packed into one argument: the low and the high 16 bits.
-int Low(int packed) { return static_cast<int>(static_cast<uint32_t>(packed) & 0xFFFF); }
-int High(int packed) { return static_cast<int>(static_cast<uint32_t>(packed) >> 16); }
-
-// A troop (not a missile) in play.
-bool IsTroopInPlay(const BRPCGame& g, int list, int index) {
-    return list < kMissileListBase && g.Troops().IsUsedSlot(list, index);
-}
-
 int Machines(const BRPCGame& g, const BRPCTroop& t) {
     return t.InUse() ? t.GetMachineCount(g.TroopWeapon(t)) : 0;
 }
@@ -188,24 +179,24 @@ int BRPCGame::RunArrivalCommand(int command, int arg1, int arg2, bool fastMove) 
             RepairBuilding(arg1, arg2);
             break;
         case Cmd::Merge: {
-            const int pl = Low(arg1), pi = High(arg1);
-            if (IsTroopInPlay(*this, pl, pi) && !(pl == actingList && pi == actingIndex))
+            const int pl = PackedLow(arg1), pi = PackedHigh(arg1);
+            if (IsPlayingTroop(*this, pl, pi) && !(pl == actingList && pi == actingIndex))
                 MergeTroops(pl, pi, arg2, fastMove);
             break;
         }
         case Cmd::Split:
-            return SplitTroop(Low(arg1), High(arg1), arg2, fastMove);
+            return SplitTroop(PackedLow(arg1), PackedHigh(arg1), arg2, fastMove);
         case Cmd::BuildBridge:
-            BuildBridge(Low(arg1), High(arg1));
+            BuildBridge(PackedLow(arg1), PackedHigh(arg1));
             break;
         case Cmd::BuildPillbox:
             BuildPillbox();
             break;
         case Cmd::TakeInCivilians:
-            TakeInCivilians(Low(arg1), High(arg1));
+            TakeInCivilians(PackedLow(arg1), PackedHigh(arg1));
             break;
         case Cmd::ReleaseCivilians:
-            ReleaseCivilians(Low(arg1), High(arg1));
+            ReleaseCivilians(PackedLow(arg1), PackedHigh(arg1));
             break;
         default:  // a plain move or an airborne drop: the troop only stands there
             break;
@@ -244,7 +235,7 @@ void BRPCGame::SettleAfterArrival(int list, int index) {
 int BRPCGame::RunCommandAtDestination(int oldCol, int oldRow, int col, int row, int command, int arg1,
                                       int arg2, int cost) {
     const int list = actingList, index = actingIndex;
-    if (IsTroopInPlay(*this, list, index) &&
+    if (IsPlayingTroop(*this, list, index) &&
         IsOnMap(GetTroop(list, index)->col, GetTroop(list, index)->row)) {
         BRPCTroop& t = *GetTroop(list, index);
         t.MoveCargoWith(*this, list);
@@ -266,18 +257,15 @@ int BRPCGame::RunCommandAtDestination(int oldCol, int oldRow, int col, int row, 
 
 void BRPCGame::ExecuteCommandHere(int command, int arg1, int arg2) {
     const int list = actingList, index = actingIndex;
-    if (!IsTroopInPlay(*this, list, index)) return;
+    if (!IsPlayingTroop(*this, list, index)) return;
+    const BRPCTroop& t = *GetTroop(list, index);
     if (command == static_cast<int>(Cmd::Fight)) {
-        const int targetList = Low(arg1), targetIndex = High(arg1);
-        if (!IsTroopInPlay(*this, targetList, targetIndex) || arg2 < 0 || arg2 >= kArmCount) return;
-        BuildEngagement(list, index, targetList, targetIndex);
-        engagement.side[0].arm = static_cast<int16_t>(arg2);
-        engagement.ComputeFigures(*this);
+        if (!IsValidFightOrder(arg1, arg2)) return;
+        PrepareOrderedFight(t.col, t.row, 0, arg1, arg2);
     }
     moveAmbushed = 0;
     moveIntercepted = 0;
     splitAmbushed = 0;
     splitIntercepted = 0;
-    const BRPCTroop& t = *GetTroop(list, index);
     RunCommandAtDestination(t.col, t.row, t.col, t.row, command, arg1, arg2, -1);
 }

@@ -91,28 +91,6 @@ MissileAim AimOf(const BRPCGame& g, int country, const BRPCTroop& m) {
     return a;
 }
 
-// The hexes of a path the viewer sees the missile on, as the move animation shows them: the
-// start, then every hex (TroopMoveAnim 0), every second one (1) or none (other values), and the
-// stop hex. `stopSeen` tells whether the stop hex is among them.
-std::vector<BRPCHexPoint> SeenFlightHexes(const BRPCGame& g, int list, int index, BRPCHexPoint from,
-                                          const std::vector<std::pair<int, int>>& path, int walked,
-                                          bool& stopSeen) {
-    std::vector<BRPCHexPoint> hexes{from};
-    stopSeen = false;
-    const int viewer = g.TurnState().viewer;
-    if (viewer >= kCountryCount) return hexes;
-    const int mode = g.Settings().troopMoveAnim;
-    for (int k = 0; k < walked; ++k) {
-        const auto [c, r] = path[k];
-        const bool last = k == walked - 1;
-        if (!last && mode != 0 && !(mode == 1 && (k & 1) == 1)) continue;
-        if (!g.IsTroopSeenAt(viewer, list, index, c, r)) continue;
-        hexes.push_back({c, r});
-        stopSeen = last;
-    }
-    return hexes;
-}
-
 // The nearest troop that intercepts the missile attacks it; the missile does not fire back.
 void AttackMissile(BRPCGame& g, int list, int index, int interceptorList, int interceptorIndex) {
     const BRPCTroop& i = *g.GetTroop(interceptorList, interceptorIndex);
@@ -357,7 +335,7 @@ bool BRPCGame::MoveMissile(int col, int row) {
         SetHexMark(from.col, from.row, kMarkActing);
         bool stopSeen = false;
         const std::vector<BRPCHexPoint> hexes =
-            SeenFlightHexes(*this, list, index, from, flight, walked, stopSeen);
+            SeenMoveHexes(*this, list, index, from, flight, walked, stopSeen);
         AnimateTroopMove(hexes, w.moveAnimation, stopSeen);
         m.col = static_cast<uint8_t>(stop.col);
         m.row = static_cast<uint8_t>(stop.row);

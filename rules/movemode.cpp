@@ -132,11 +132,7 @@ void BRPCGame::BeginTroopMove(int list, int slot) {
     normalBudget = t.GetMovePoints(*this);
     fastBudget = GetRule(19) ? t.GetFastMovePoints(*this) : 0;
     SetHexMark(t.col, t.row, kMarkActing);
-    if (t.objective && dirty_) {
-        const int spread = smallMap ? 1 : 0;
-        for (int r = t.row - spread; r <= t.row + spread; ++r)
-            for (int c = 0; c < MapWidth(); ++c) dirty_->Mark(c, r);
-    }
+    if (t.objective) MarkLabelRowsDirty(t.row);
     SetHexMark(t.col, t.row, kMarkPathEnd);
     ShowMoveRange(0);
 }

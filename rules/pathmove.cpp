@@ -20,10 +20,6 @@ constexpr int kStepMs = 20;
 
 int MoverCountry(int list) { return list >= kMissileListBase ? list - kMissileListBase : list; }
 
-// A pair packed into one argument: the low and the high 16 bits.
-int Low(int packed) { return static_cast<int>(static_cast<uint32_t>(packed) & 0xFFFF); }
-int High(int packed) { return static_cast<int>(static_cast<uint32_t>(packed) >> 16); }
-
 // Whether the animation shows path hex k (counted from 0) under TroopMoveAnim `mode`; the stop
 // hex is always shown.
 bool IsAnimatedStep(int mode, int k, bool last) { return last || mode == 0 || (mode == 1 && (k & 1) == 1); }
@@ -263,8 +259,8 @@ void BRPCGame::ExamineSplitOff(BRPCHexPoint target, BRPCHexPoint stop, int list,
     splitAmbushed = 0;
     splitIntercepted = 0;
     if (moveAmbushed || moveIntercepted || !(target == stop)) return;
-    const int col = Low(arg1);
-    const int row = High(arg1);
+    const int col = PackedLow(arg1);
+    const int row = PackedHigh(arg1);
     if (!IsOnMap(col, row)) return;
     if (GetRule(31) && IsInterceptableAt(col, row, list, index)) {
         splitIntercepted = 1;
@@ -337,13 +333,13 @@ int BRPCGame::ExecuteTroopCommand(int col, int row, int command, int arg1, int a
 // ---- The computer player's move ---------------------------------------------------------
 
 bool BRPCGame::IsValidFightOrder(int arg1, int arg2) const {
-    return IsPlayingTroop(*this, Low(arg1), High(arg1)) && arg2 >= 0 && arg2 < kArmCount;
+    return IsPlayingTroop(*this, PackedLow(arg1), PackedHigh(arg1)) && arg2 >= 0 && arg2 < kArmCount;
 }
 
 void BRPCGame::PrepareOrderedFight(int col, int row, int mode, int arg1, int arg2) {
     engagement = BRPCEngagement{};
     engagement.SetAttackerAt(*this, actingList, actingIndex, col, row, mode);
-    engagement.SetDefender(*this, Low(arg1), High(arg1));
+    engagement.SetDefender(*this, PackedLow(arg1), PackedHigh(arg1));
     engagement.ChooseArms(*this);
     engagement.side[0].arm = static_cast<int16_t>(arg2);
     engagement.ComputeFigures(*this);
@@ -446,7 +442,8 @@ void BRPCGame::AnimateComputerWalk(const PathWalk& walk, BRPCHexPoint from) {
         requests_.Window().PostToMap(BRPCMsg::MapRedraw, 0, 0);
     }
     bool stopSeen = false;
-    const std::vector<BRPCHexPoint> hexes = SeenMoveHexes(*this, list, index, from, movePath_, walk.walked, stopSeen);
+    const std::vector<BRPCHexPoint> hexes =
+        SeenMoveHexes(*this, list, index, from, movePath_, walk.walked, stopSeen);
     AnimateTroopMove(hexes, animation, stopSeen);
 }
 

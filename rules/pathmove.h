@@ -51,6 +51,10 @@ constexpr uint8_t kObjectiveAny = 0x07;
 // Map marks of a moving troop: in the missile phase, and otherwise.
 enum : uint16_t { kMarkMovingMissile = 0x0080, kMarkMoving = 0x0020 };
 
+// A pair packed into one command argument: the low and the high 16 bits.
+inline int PackedLow(int packed) { return static_cast<int>(static_cast<uint32_t>(packed) & 0xFFFF); }
+inline int PackedHigh(int packed) { return static_cast<int>(static_cast<uint32_t>(packed) >> 16); }
+
 // A troop (not a missile) in a used slot of its list: how a list and index that came packed in
 // a command's arguments are checked before use.
 bool IsPlayingTroop(const BRPCGame& g, int list, int index);

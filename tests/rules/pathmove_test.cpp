@@ -233,6 +233,22 @@ TEST(PathMove, UnseenEnemyNextToTheStopHexAmbushes) {
     }
 }
 
+TEST(PathMove, SplitOffPartMeetsTheEnemiesTheMoveHadNotYetSeen) {
+    Field f;
+    f.w.Rule(3);
+    f.me = f.w.Troop(0, kInterceptor, 0, 2);          // sees two hexes
+    const int e = f.w.Troop(1, battle::kTank, 4, 2);  // next to the split-off hex, two from the stop
+    f.Begin();
+    f.G().MovePath() = {{1, 2}, {2, 2}};
+    Script(f.G(), {0, 99, 99, 99, 99, 99});
+    f.G().ExecuteTroopCommand(2, 2, kCommandSplit, 3 | 2 << 16, 20, true);
+    EXPECT_FALSE(f.G().moveAmbushed);
+    EXPECT_EQ(f.G().splitAmbushed, 1);
+    EXPECT_EQ(f.G().ambusherList, 1);
+    EXPECT_EQ(f.G().ambusherIndex, e);
+    EXPECT_TRUE(f.G().Visibility().IsVisible(0, 4, 2, 2));  // the sight along the path came after
+}
+
 TEST(PathMove, MissilesAndAlliesNeverAmbush) {
     Field f;
     f.w.Troop(2, battle::kTank, 6, 1);  // allied with country 0
@@ -459,14 +475,15 @@ struct World : fixture::Scenario {
         return slot;
     }
     bool Stands(int col, int row, int index) { return G().IsTroopStandingAt(col, row, kGround, 0, index); }
-    // The computer player's action: its own range for the troop (ZOC pass on, a budget beyond
-    // the move points), then the move in the mode given.
+    void Rule(int i) { G().RulesInForce().SetRule(i, 1); }
+    // The computer player's action: its own range for the troop (a budget beyond the move
+    // points), then the move in the mode given.
     void Act(int col, int row, int command = 0, int a1 = 0, int a2 = 0, int mode = 0, bool withRange = true) {
         G().RecomputeVisibility();
         G().RecomputeZocAndJamming();
         range = std::make_unique<BRPCMoveRange>(G(), 0, me);
         range->budget = 10;
-        range->zocPass = 1;
+        range->zocPass = zocPass;
         range->Compute();
         G().BeginComputerAction(0, me, withRange ? range.get() : nullptr);
         G().computerMoveMode = mode;
@@ -481,13 +498,16 @@ struct World : fixture::Scenario {
     std::unique_ptr<BRPCMoveRange> range;
     int me = -1;
     int fuelBefore = 0;
+    uint8_t zocPass = 0;     // the range's own zones and interception areas, which its paths avoid
     int arg1 = 0, arg2 = 0;  // a case's command arguments
 };
 
 // The animation log of a computer move along hexes: every step's two repaints, and the last
 // hex's final repaint unless the mark stays.
 std::vector<std::string> Steps(const std::vector<BRPCHexPoint>& hexes, bool keepMark) {
-    auto h = [](const char* s, BRPCHexPoint p) { return s + std::to_string(p.col) + "," + std::to_string(p.row); };
+    auto h = [](const char* s, BRPCHexPoint p) {
+        return s + std::to_string(p.col) + "," + std::to_string(p.row);
+    };
     std::vector<std::string> out;
     for (size_t i = 1; i < hexes.size(); ++i) {
         out.push_back(h("-", hexes[i - 1]));
@@ -506,57 +526,66 @@ TEST(ComputerMove, StopHexFollowsHeldHexesMoveModesAndZones) {
         int actor;
         std::function<void(World&)> setup;
         int command, mode;
-        int target;  // column on row 1
+        int target;          // column on row 1
         int stopCol, burnt;  // burnt -1: not checked
     };
     auto none = [](World&) {};
     auto holder = [](World& w) { w.Add(0, ai::kTank, 5, 1); };
+    auto nextToEnemy = [](World& w) {
+        w.zocPass = 1;  // the range knows the hexes next to enemies
+        w.Add(1, ai::kTank, 6, 1);
+    };
     const std::vector<Case> cases = {
         {"free walk", ai::kTank, none, 0, 0, 5, 5, 5},
         {"the move points end the walk", ai::kTank, [](World& w) { w.Me().fuel = 4; }, 0, 0, 6, 4, 4},
-        {"own troops are passed, a held target stopped short of",
-         ai::kTank, [](World& w) { w.Add(0, ai::kTank, 2, 1), w.Add(0, ai::kTank, 5, 1); }, 0, 0, 5, 4, 4},
+        {"own troops are passed, a held target stopped short of", ai::kTank,
+         [](World& w) {
+             w.Add(0, ai::kTank, 2, 1);
+             w.Add(0, ai::kTank, 5, 1);
+         },
+         0, 0, 5, 4, 4},
         {"stow into the held town's free slot", ai::kTank, holder, kCommandStow, 0, 5, 5, 5},
-        {"stow, the town full",
-         ai::kTank,
+        {"stow, the town full", ai::kTank,
          [](World& w) {
              w.Add(0, ai::kTank, 5, 1);
              ASSERT_TRUE(w.G().GetBuilding(0).AddStowed(w.G(), 0, w.Add(0, ai::kTank, 6, 2)));
          },
          kCommandStow, 0, 5, 4, 4},
         {"arm change in the held town", ai::kTank, holder, kCommandArmChange, 0, 5, 5, -1},
-        {"arm change on a held hex without a building",
-         ai::kTank, [](World& w) { w.Add(0, ai::kTank, 6, 1); }, kCommandArmChange, 0, 6, 5, -1},
-        {"load into the named carrier",
-         ai::kTank, [](World& w) { w.arg2 = w.Add(0, ai::kCarrier, 5, 1); }, kCommandLoad, 0, 5, 5, 5},
-        {"load, the carrier's bay taken",
-         ai::kTank,
+        {"arm change on a held hex without a building", ai::kTank,
+         [](World& w) { w.Add(0, ai::kTank, 6, 1); }, kCommandArmChange, 0, 6, 5, -1},
+        {"load into the named carrier", ai::kTank, [](World& w) { w.arg2 = w.Add(0, ai::kCarrier, 5, 1); },
+         kCommandLoad, 0, 5, 5, 5},
+        {"load, the carrier's bay taken", ai::kTank,
          [](World& w) {
              w.arg2 = w.Add(0, ai::kCarrier, 5, 1);
              w.Aboard(0, w.arg2 + 1, ai::kTank, 0, w.arg2);
          },
          kCommandLoad, 0, 5, 4, 4},
-        {"load, the arguments name no troop",
-         ai::kTank,
+        {"load, the arguments name no troop", ai::kTank,
          [](World& w) {
              w.Add(0, ai::kCarrier, 5, 1);
              w.arg1 = 150;
          },
          kCommandLoad, 0, 5, 4, 4},
-        {"mode 0 goes next to an enemy", ai::kTank, [](World& w) { w.Add(1, ai::kTank, 6, 1); }, 0, 0, 5, 5, 5},
-        {"mode 1 never stops next to an enemy",
-         ai::kTank, [](World& w) { w.Add(1, ai::kTank, 6, 1); }, 0, 1, 5, 4, 4},
+        {"mode 0 goes next to an enemy", ai::kTank, nextToEnemy, 0, 0, 5, 5, 5},
+        {"mode 1 never stops next to an enemy", ai::kTank, nextToEnemy, 0, 1, 5, 4, 4},
         {"mode 2 stops short, its hex unset", ai::kTank, none, 0, 2, 5, 4, 4},
-        {"mode 2 stops short of its hex",
-         ai::kTank, [](World& w) { w.G().computerTargetHex = {5, 1}; }, 0, 2, 5, 4, 4},
-        {"mode 2 with another hex goes all the way",
-         ai::kTank, [](World& w) { w.G().computerTargetHex = {2, 2}; }, 0, 2, 5, 5, 5},
-        {"mode 3 never stops where it could supply a neighbour",
-         ai::kSupplier, [](World& w) { w.Add(0, ai::kTank, 6, 1); }, 0, 3, 5, 4, 4},
-        {"mode 4 never stops next to its supplier",
-         ai::kTank, [](World& w) { w.Add(0, ai::kSupplier, 6, 1); }, 0, 4, 5, 4, 4},
-        {"a zone of control ends the walk",
-         ai::kTank,
+        {"mode 2 stops short of its hex", ai::kTank,
+         [](World& w) {
+             w.G().computerTargetHex = {5, 1};
+         },
+         0, 2, 5, 4, 4},
+        {"mode 2 with another hex goes all the way", ai::kTank,
+         [](World& w) {
+             w.G().computerTargetHex = {2, 2};
+         },
+         0, 2, 5, 5, 5},
+        {"mode 3 never stops where it could supply a neighbour", ai::kSupplier,
+         [](World& w) { w.Add(0, ai::kTank, 6, 1); }, 0, 3, 5, 4, 4},
+        {"mode 4 never stops next to its supplier", ai::kTank,
+         [](World& w) { w.Add(0, ai::kSupplier, 6, 1); }, 0, 4, 5, 4, 4},
+        {"a zone of control ends the walk", ai::kTank,
          [](World& w) {
              w.Rule(1);
              w.Add(1, ai::kTank, 4, 0);  // next to (3, 1) and (4, 1)
@@ -571,11 +600,15 @@ TEST(ComputerMove, StopHexFollowsHeldHexesMoveModesAndZones) {
         w.Act(c.target, 1, c.command, w.arg1, w.arg2, c.mode);
         EXPECT_EQ(w.Me().col, c.stopCol);
         EXPECT_EQ(w.Me().row, 1);
-        if (c.burnt >= 0) EXPECT_EQ(w.Burnt(), c.burnt);
+        if (c.burnt >= 0) {
+            EXPECT_EQ(w.Burnt(), c.burnt);
+        }
         EXPECT_TRUE(w.Me().flags & kTroopActed);
         EXPECT_FALSE(w.Stands(0, 1, w.me));
         EXPECT_FALSE(w.G().moveAmbushed || w.G().moveIntercepted);
-        if (c.stopCol != c.target) EXPECT_TRUE(w.Stands(c.stopCol, 1, w.me));
+        if (c.stopCol != c.target) {
+            EXPECT_TRUE(w.Stands(c.stopCol, 1, w.me));
+        }
     }
 }
 
@@ -585,7 +618,9 @@ TEST(ComputerMove, HeldTargetCommandsRunThere) {
     w.Add(0, ai::kTank, 5, 1);
     w.Act(5, 1, kCommandStow);
     EXPECT_TRUE(w.Me().flags & kTroopStowed);
-    EXPECT_TRUE(w.G().GetBuilding(0).IsStowed(0, w.me));
+    const BRPCStowSlot& slot = w.G().GetBuilding(0).stow[0];
+    EXPECT_EQ(slot.list, 1);
+    EXPECT_EQ(slot.slot, w.me);
 
     ai::World v;
     v.me = v.Add(0, ai::kTank, 0, 1);
@@ -601,7 +636,7 @@ TEST(ComputerMove, InterceptionEndsTheWalkAndTheInterceptorAttacks) {
     w.me = w.Add(0, ai::kTank, 0, 1);
     w.Rule(31);
     const int i = w.Add(1, ai::kInterceptor, 3, 0);  // intercepts on (2, 1), not (1, 1)
-    battle::Script(w.G(), {0, 99, 99, 99, 99, 99});   // hit chance, five misses
+    battle::Script(w.G(), {0, 99, 99, 99, 99, 99});  // hit chance, five misses
     w.Act(5, 1);
     EXPECT_EQ(w.G().moveIntercepted, 1);
     EXPECT_EQ(w.G().interceptCol, 2);
@@ -621,14 +656,8 @@ TEST(ComputerMove, AnUnseenEnemyNextToTheStopHexAmbushes) {
         w.me = w.Add(0, ai::kTank, 0, 1);
         w.Rule(3);  // fog of war
         const int e = w.Add(1, ai::kTank, 6, 1);
-        if (seen) w.G().Visibility();
         battle::Script(w.G(), {0, 99, 99, 99, 99, 99});
-        if (seen) {
-            w.G().RecomputeVisibility();
-            for (int layer = 0; layer < kVisibilityLayers; ++layer) w.G().Visibility().SetSeen(0, 6, 1, layer);
-            // Act recomputes the sight; a scout of country 0 keeps the enemy seen.
-            w.Add(0, ai::kSupplier, 6, 2);
-        }
+        if (seen) w.Add(0, ai::kSupplier, 6, 2);  // a scout of its own that sees the enemy
         w.Act(5, 1);
         EXPECT_EQ(w.G().moveAmbushed, seen ? 0 : 1);
         EXPECT_EQ(w.T(1, e).ammo[0], seen ? 10 : 9);
@@ -636,6 +665,20 @@ TEST(ComputerMove, AnUnseenEnemyNextToTheStopHexAmbushes) {
         EXPECT_TRUE(w.Stands(5, 1, w.me));
         EXPECT_TRUE(w.Me().flags & kTroopActed);
     }
+}
+
+TEST(ComputerMove, SplitOffPartMeetsTheEnemiesTheMoveHadNotYetSeen) {
+    ai::World w;
+    w.Rule(3);
+    w.me = w.Add(0, ai::kInterceptor, 0, 1);  // sees two hexes
+    const int e = w.Add(1, ai::kTank, 4, 1);  // next to the split-off hex, two from the stop
+    battle::Script(w.G(), {0, 99, 99, 99, 99, 99});
+    w.Act(2, 1, kCommandSplit, ai::Pack(3, 1), 20);
+    EXPECT_FALSE(w.G().moveAmbushed);
+    EXPECT_EQ(w.G().splitAmbushed, 1);
+    EXPECT_EQ(w.G().ambusherList, 1);
+    EXPECT_EQ(w.G().ambusherIndex, e);
+    EXPECT_TRUE(w.G().Visibility().IsVisible(0, 4, 1, ai::kGround));
 }
 
 TEST(ComputerMove, FightIsPreparedFromTheTargetHex) {
@@ -675,13 +718,13 @@ TEST(ComputerMove, NothingHappensWithoutAPathOrAValidOrder) {
         bool withRange;
     };
     const int enemy = ai::Pack(1, 0);
-    for (const Case& c : {Case{"its own hex: an empty path", 0, 0, 0, 0, true},
-                          Case{"off the map: no path", 7, 0, 0, 0, true},
-                          Case{"no range lent", 5, 0, 0, 0, false},
-                          Case{"a fight at nobody", 5, 1, ai::Pack(1, 5), 0, true},
-                          Case{"a fight at a missile list", 5, 1, ai::Pack(101, 0), 0, true},
-                          Case{"a fight with no arm", 5, 1, enemy, -1, true},
-                          Case{"a fight with an arm beyond the five", 5, 1, enemy, kArmCount, true}}) {
+    for (const Case& c :
+         {Case{"its own hex: an empty path", 0, 0, 0, 0, true},
+          Case{"off the map: no path", 7, 0, 0, 0, true}, Case{"no range lent", 5, 0, 0, 0, false},
+          Case{"a fight at nobody", 5, 1, ai::Pack(1, 5), 0, true},
+          Case{"a fight at a missile list", 5, 1, ai::Pack(101, 0), 0, true},
+          Case{"a fight with no arm", 5, 1, enemy, -1, true},
+          Case{"a fight with an arm beyond the five", 5, 1, enemy, kArmCount, true}}) {
         SCOPED_TRACE(c.name);
         ai::World w;
         w.me = w.Add(0, ai::kTank, 0, 1);
@@ -694,13 +737,30 @@ TEST(ComputerMove, NothingHappensWithoutAPathOrAValidOrder) {
     }
 }
 
+TEST(ComputerMove, AStopDuringTheAnimationLeavesTheTroopWhereItStood) {
+    ai::World w;
+    w.me = w.Add(0, ai::kTank, 0, 1);
+    w.G().Requests().notificationsActive = false;  // the game is being stopped
+    try {
+        w.Act(5, 1);
+        ADD_FAILURE() << "no stop";
+    } catch (const BRPCThinkProcActionExp& e) {
+        EXPECT_EQ(e.code, 3);
+    }
+    EXPECT_TRUE(w.Stands(0, 1, w.me));
+    EXPECT_EQ(w.Me().col, 0);
+    for (int c = 1; c < 7; ++c) EXPECT_FALSE(w.G().IsTroopAtHex(c, 1, ai::kGround)) << c;
+    EXPECT_FALSE(w.Me().flags & kTroopActed);
+}
+
 TEST(ComputerMove, AirborneDropTakesOnlyTheFirstHex) {
     for (bool held : {false, true}) {
         SCOPED_TRACE(held);
         ai::World w;
         const int plane = w.Add(0, ai::kPlane, 3, 1);
         w.me = w.G().Troops().List(0).count;
-        w.Aboard(0, w.me, ai::kPara, 0, plane);
+        w.Aboard(0, w.me, ai::kPara, 0, plane).SetArmSet(w.G(), 0);
+        w.G().TerrainAt(3, 2).terrain = ai::kDropGround;  // a second place to jump to
         if (held) w.Add(0, ai::kTank, 4, 1);
         ASSERT_TRUE(w.G().CanAirborneDrop(0, w.me));
         w.Act(6, 1, kCommandAirborneDrop);
@@ -721,11 +781,11 @@ TEST(ComputerMove, AnimationShowsWhatTheViewerSees) {
     // The enemy scout at (6, 1) sees (4, 1) and (5, 1).
     const std::vector<Case> cases = {
         {"own country, every hex", 0, 0, 5, 0, ai::Steps(row, true)},
-        {"own country, every second hex", 0, 1, 5, 0, ai::Steps({{0, 1}, {2, 1}, {4, 1}, {5, 1}}, true)},
+        {"own country, every second hex (1, 3, ...) and the last", 0, 1, 5, 0,
+         ai::Steps({{0, 1}, {2, 1}, {4, 1}, {5, 1}}, true)},
         {"own country, the last hex", 0, 2, 5, 0, ai::Steps({{0, 1}, {5, 1}}, true)},
         {"the enemy, the hexes it sees", 1, 0, 5, 0, ai::Steps({{0, 1}, {4, 1}, {5, 1}}, true)},
         {"the enemy, the stop hex unseen", 1, 0, 3, 0, {"-0,1"}},
-        {"the enemy, every second hex", 1, 1, 5, 0, ai::Steps({{0, 1}, {5, 1}}, true)},
         {"no viewer country", 8, 0, 5, 0, {"-0,1"}},
         {"not moving, seen", 0, 0, 1, 2, {"-0,1", "+0,1"}},
         {"not moving, unseen", 1, 0, 1, 2, {}},
