@@ -352,11 +352,11 @@ bool BRPCGame::ResumeCampaignStage(const std::function<void()>& showBriefing) {
 
 BRPCGame::StageAnswer BRPCGame::AnswerCampaignStage(const std::function<void()>& showBriefing) {
     // A stop answers the request with 0 and the message may still arrive afterwards.
-    if (!campaignStageAsked_ || requests_.IsStopping() || !requests_.IsWaiting(BRPCRequestSlot::Report))
+    if (!campaignStageAsked_ || requests_.IsStopping() || !requests_.IsWaiting(BRPCRequestSlot::CampaignStage))
         return StageAnswer::NotAsked;
     const bool started = ResumeCampaignStage(showBriefing);
     // A stop during the briefing has answered the flow thread already; the stop ends the game.
-    if (!requests_.Release(BRPCRequestSlot::Report, started ? 1 : 0)) return StageAnswer::NotAsked;
+    if (!requests_.Release(BRPCRequestSlot::CampaignStage, started ? 1 : 0)) return StageAnswer::NotAsked;
     return started ? StageAnswer::Started : StageAnswer::Refused;
 }
 
@@ -365,7 +365,7 @@ bool BRPCGame::RestartCampaignInPlace(std::atomic<bool>& stopFlag) {
     bool posted = false;
     // Raised before the request is installed, so whoever sees the request also sees the flag.
     campaignStageAsked_ = true;
-    const int answer = requests_.Await(BRPCRequestSlot::Report, [this, &posted] {
+    const int answer = requests_.Await(BRPCRequestSlot::CampaignStage, [this, &posted] {
         posted = requests_.Window().PostToMain(BRPCMsg::MainCampaignStage, 0, 0);
         return posted;
     });

@@ -25,6 +25,7 @@ enum class BRPCRequestSlot : int {
     MapStart,       // the map window starts its display
     FillTroop,      // the replenishment question
     Question,       // a Yes/No question of the flow
+    CampaignStage,  // the change to the next campaign stage
     Count
 };
 

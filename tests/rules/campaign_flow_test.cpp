@@ -106,7 +106,7 @@ TEST(FlowCampaign, AWonStageRestartsTheSameThreadIntoTheNextWithItsTroops) {
     int stageAtBriefing = 0;
     std::thread::id briefingThread;
     world.briefing = [&] {
-        flowWaitedDuringChange = g.Requests().IsWaiting(BRPCRequestSlot::Report);
+        flowWaitedDuringChange = g.Requests().IsWaiting(BRPCRequestSlot::CampaignStage);
         stageAtBriefing = g.GetCampaignStage();
         briefingThread = std::this_thread::get_id();
     };
@@ -220,7 +220,7 @@ TEST_P(FlowCampaignStop, EndsTheThreadWithoutPlayingTheNextStage) {
     g.StartGamePlay();
     if (at == StopAt::StageRequestWaiting) {
         ASSERT_TRUE(world.PumpCampaignUntil(
-            [&] { return g.IsCampaignStageAsked() && g.Requests().IsWaiting(BRPCRequestSlot::Report); }));
+            [&] { return g.IsCampaignStageAsked() && g.Requests().IsWaiting(BRPCRequestSlot::CampaignStage); }));
         world.BoundedStop();
         EXPECT_EQ(g.AnswerCampaignStage([&] { ++briefings; }), Answer::NotAsked);  // a late message
         EXPECT_EQ(g.GetCampaignStage(), 1);

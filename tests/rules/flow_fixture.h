@@ -198,7 +198,7 @@ class CampaignFlowWorld : public FlowWorld {
 public:
     CampaignFlowWorld() : FlowWorld(1) {
         hold = [this](BRPCRequestSlot slot) {
-            return (slot == BRPCRequestSlot::Report && G().IsCampaignStageAsked()) || alsoHold(slot);
+            return slot == BRPCRequestSlot::CampaignStage || alsoHold(slot);
         };
     }
 
