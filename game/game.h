@@ -644,7 +644,6 @@ private:
     void DestroyBuildingAt(int building, int list, int index, int damage, bool byMissile);
     void DestroyPillboxAt(int col, int row, int list, int index, int damage, bool byMissile);
     void RemovePillboxBy(int col, int row, int list, int index);
-    void AttackSplitOff(int list, int index, int attackerList, int attackerIndex);
     BRPCWorksServices* worksServices_ = nullptr;
     std::unique_ptr<BRPCWorksServices> worksStandIn_;
 
@@ -770,6 +769,11 @@ public:
     // target (list in the low 16 bits, index in the high 16 bits) and arg2 the attacker's arm;
     // a target or arm that names nothing refuses the command (nothing changes).
     void ExecuteCommandHere(int command, int arg1, int arg2);
+    // The attacker fights from its own hex in mode 0 and the defender fires no counter: an
+    // ambush, an interception, or the attack on a split-off part or a missile in flight.
+    void AttackWithoutCounter(int attackerList, int attackerIndex, int defenderList, int defenderIndex);
+    // The nearest troop that intercepts troop (list, index) where it stands; false when none.
+    bool FindInterceptorOf(int list, int index, int& outList, int& outIndex) const;
 
 private:
     void BuildEngagement(int attackerList, int attackerIndex, int defenderList, int defenderIndex);

@@ -78,6 +78,13 @@ void BRPCGame::BuildEngagement(int attackerList, int attackerIndex, int defender
     engagement.ChooseArms(*this);
 }
 
+void BRPCGame::AttackWithoutCounter(int attackerList, int attackerIndex, int defenderList, int defenderIndex) {
+    BuildEngagement(attackerList, attackerIndex, defenderList, defenderIndex);
+    engagement.side[1].arm = -1;
+    engagement.ComputeFigures(*this);
+    ExecuteFight();
+}
+
 // A troop that moved leaves its building (at the old hex) or carrier. One that did not move
 // leaves only when its layer is free at its hex, or to stow from a carrier or to load from a
 // building or another carrier; it then takes in its surroundings again, unless it is about to

@@ -91,18 +91,6 @@ MissileAim AimOf(const BRPCGame& g, int country, const BRPCTroop& m) {
     return a;
 }
 
-// The nearest troop that intercepts the missile attacks it; the missile does not fire back.
-void AttackMissile(BRPCGame& g, int list, int index, int interceptorList, int interceptorIndex) {
-    const BRPCTroop& i = *g.GetTroop(interceptorList, interceptorIndex);
-    g.engagement = BRPCEngagement{};
-    g.engagement.SetAttackerAt(g, interceptorList, interceptorIndex, i.col, i.row, 0);
-    g.engagement.SetDefender(g, list, index);
-    g.engagement.ChooseArms(g);
-    g.engagement.side[1].arm = -1;
-    g.engagement.ComputeFigures(g);
-    g.ExecuteFight();
-}
-
 }  // namespace
 
 // ---- End of turn ---------------------------------------------------------------------------------
@@ -345,7 +333,7 @@ bool BRPCGame::MoveMissile(int col, int row) {
     if (moveIntercepted) {
         int interceptorList = 0, interceptorIndex = 0;
         if (FindInterceptor(index, interceptorList, interceptorIndex))
-            AttackMissile(*this, list, index, interceptorList, interceptorIndex);
+            AttackWithoutCounter(interceptorList, interceptorIndex, list, index);
         else
             moveIntercepted = 0;
     }

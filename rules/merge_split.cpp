@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "game/game.h"
-#include "rules/rule_scanners.h"
 
 namespace {
 
-constexpr int kInterceptRadius = 10;
 constexpr int kNoticeIntercepted = 7;
 
 int HexCost(const BRPCGame& g, int col, int row, int moveType, bool fastMove) {
@@ -17,21 +15,6 @@ int HexCost(const BRPCGame& g, int col, int row, int moveType, bool fastMove) {
 
 // c and d weigh the partner's and the merging troop's values; c + d is above 0.
 int Weighted(int c, int partner, int d, int actor) { return (c * partner + d * actor) / (c + d); }
-
-// The nearest troop that intercepts troop (list, index) where it stands, as the move rules
-// find it; false when none.
-bool FindSplitInterceptor(const BRPCGame& g, int list, int index, int& outList, int& outIndex) {
-    const BRPCTroop& t = *g.GetTroop(list, index);
-    const BRPCWeapon& w = g.TroopWeapon(t);
-    BRPCInterceptorScanner scan(g, list, w.GetTargetClass(), w.layer);
-    scan.Run(t.col, t.row, kInterceptRadius);
-    const BRPCCandidateList& found = scan.GetCandidates();
-    if (found.count == 0) return false;
-    const uint32_t packed = static_cast<uint32_t>(found.items[0].extra);
-    outList = static_cast<int>(packed & 0xFFFF);
-    outIndex = static_cast<int>(packed >> 16);
-    return true;
-}
 
 }  // namespace
 
@@ -86,26 +69,16 @@ int BRPCGame::SplitTroop(int col, int row, int strength, bool fastMove) {
     MarkHexDirty(col, row);
     if (splitIntercepted) {
         int il = 0, ii = 0;
-        if (FindSplitInterceptor(*this, list, slot, il, ii)) {
+        if (FindInterceptorOf(list, slot, il, ii)) {
             if (IsUserCountry(list)) BattleServices().ShowEventNotice(kNoticeIntercepted, list, slot);
-            AttackSplitOff(list, slot, il, ii);
+            AttackWithoutCounter(il, ii, list, slot);
         } else {
             splitIntercepted = 0;
         }
     } else if (splitAmbushed && Troops().IsUsedSlot(ambusherList, ambusherIndex)) {
-        AttackSplitOff(list, slot, ambusherList, ambusherIndex);
+        AttackWithoutCounter(ambusherList, ambusherIndex, list, slot);
     }
     if (n.InUse()) n.flags |= kTroopActed;
     return slot;
 }
 
-// The attacker fights from its own hex in mode 0; the split-off part has no counter arm.
-void BRPCGame::AttackSplitOff(int list, int index, int attackerList, int attackerIndex) {
-    const BRPCTroop& at = *GetTroop(attackerList, attackerIndex);
-    engagement.SetAttackerAt(*this, attackerList, attackerIndex, at.col, at.row, 0);
-    engagement.SetDefender(*this, list, index);
-    engagement.ChooseArms(*this);
-    engagement.side[1].arm = -1;
-    engagement.ComputeFigures(*this);
-    ExecuteFight();
-}

@@ -108,7 +108,11 @@ void BRPCGame::CheckAmbushAt(int col, int row) {
 }
 
 bool BRPCGame::FindInterceptor(int index, int& outList, int& outIndex) const {
-    const int list = turn_.phase == 1 ? kMissileListBase + actingList : actingList;
+    return FindInterceptorOf(turn_.phase == 1 ? kMissileListBase + actingList : actingList, index, outList,
+                             outIndex);
+}
+
+bool BRPCGame::FindInterceptorOf(int list, int index, int& outList, int& outIndex) const {
     const BRPCTroop* mover = GetTroop(list, index);
     if (!mover) return false;
     const BRPCWeapon& w = TroopWeapon(*mover);
@@ -123,12 +127,9 @@ bool BRPCGame::FindInterceptor(int index, int& outList, int& outIndex) const {
 // ---- The encounter at the stop hex ----------------------------------------------------------
 
 void BRPCGame::AttackMover(int list, int index, int noticeCode) {
-    BuildEngagement(list, index, actingList, actingIndex);
-    engagement.side[1].arm = -1;  // the surprised troop does not fire back
-    engagement.ComputeFigures(*this);
     if (IsUserCountry(MoverCountry(actingList)))
         BattleServices().ShowEventNotice(noticeCode, actingList, actingIndex);
-    ExecuteFight();
+    AttackWithoutCounter(list, index, actingList, actingIndex);  // the surprised troop does not fire back
 }
 
 void BRPCGame::ResolveMoveEncounter() {
