@@ -12,12 +12,13 @@
 #include "rules/combat_values.h"
 #include "rules/move_range.h"
 #include "rules/rule_scanners.h"
+#include "tests/rules/ai_scanner_world.h"
 #include "tests/rules/spatial_world.h"
 
 namespace {
 
+using namespace aiscan;
 using spatial::World;
-using Hexes = std::vector<std::pair<int, int>>;
 
 enum Weapon { kTank, kAaGun, kRecon, kGun, kShortAa, kWeaponCount };
 
@@ -31,22 +32,11 @@ World AreaWorld(int width = 9, int height = 9) {
     BRPCLand city = spatial::UniformLand(1, kLandMediumCity);
     for (int l = 0; l < kLayerCount; ++l) city.searchRadius[l] = 1;
     w.lands = {spatial::UniformLand(1), forest, city};
-    BRPCWeapon tank;
-    tank.layer = 2;
-    tank.moveType = 2;
+    BRPCWeapon tank = aiscan::AiTank();
     tank.role = 1;
-    tank.weaponType = 1;
     tank.flags = kWeaponHard;
-    tank.machines = 2;
-    tank.machineStrength = 10;
-    tank.arms[0].range = 1;
-    tank.arms[0].attack[2] = 10;
     tank.arms[0].attack[5] = 10;
     tank.arms[0].hitPower = 5;
-    tank.arms[0].flags = 0x09;
-    tank.armSets[0].ammo[0] = 3;
-    tank.armSets[0].move = 3;
-    tank.armSets[0].fuel = 100;
     for (int l = 0; l < kLayerCount; ++l) tank.searchRadius[l] = 4;
     BRPCWeapon aa = tank;
     aa.role = 0;
@@ -112,45 +102,6 @@ Hexes CandidateHexes(const BRPCHexScanner& s, int n = 1000) { return CandidateHe
 bool Has(const Hexes& hexes, int col, int row) {
     return std::find(hexes.begin(), hexes.end(), std::pair(col, row)) != hexes.end();
 }
-
-int AddBuilding(World& w, int col, int row, int owner) {
-    BRPCBuilding b{};
-    b.col = col;
-    b.row = row;
-    b.terrain = 2;
-    b.owner = static_cast<uint8_t>(owner);
-    b.durability = 10;
-    w.G().TerrainAt(col, row).terrain = 2;
-    w.G().Buildings().push_back(b);
-    w.G().CellAt(col, row).building = static_cast<uint16_t>(w.G().Buildings().size());
-    return static_cast<int>(w.G().Buildings().size()) - 1;
-}
-
-// A borrowed range as the computer player computes it.
-struct Range {
-    BRPCMoveRange range;
-    Range(BRPCGame& g, int list, int index, int budget) : range(g, list, index) {
-        range.budget = budget;
-        range.zocPass = 1;
-        range.Compute();
-        range.MarkStopHexes(nullptr, nullptr);
-    }
-};
-
-// Draws from the library generator (the pool left unfilled): each call answers the next value.
-struct ScriptedDraws {
-    std::deque<int> values;
-    int used = 0;
-    ScriptedDraws(BRPCGame& g, std::deque<int> v) : values(std::move(v)) {
-        g.RandomPool().SetLibraryRandom([this] {
-            ++used;
-            if (values.empty()) return 0;
-            const int x = values.front();
-            values.pop_front();
-            return x;
-        });
-    }
-};
 
 std::vector<int> Marked(const std::vector<uint8_t>& buffer) {
     std::vector<int> out;

@@ -7,30 +7,20 @@
 #include "rules/ai_scanners.h"
 #include "rules/move_range.h"
 #include "rules/rule_scanners.h"
+#include "tests/rules/ai_scanner_world.h"
 #include "tests/rules/spatial_world.h"
 
 namespace {
 
+using namespace aiscan;
 using spatial::World;
-using Hexes = std::vector<std::pair<int, int>>;
 
 // Land 0 plain (cost 1), land 1 wasteland (cost 2), land 2 a city that holds buildings.
 World AiWorld() {
     World w;
     w.lands = {spatial::UniformLand(1), spatial::UniformLand(2, kLandWasteland),
                spatial::UniformLand(1, kLandMediumCity)};
-    BRPCWeapon tank;
-    tank.layer = 2;
-    tank.moveType = 2;
-    tank.weaponType = 1;
-    tank.machines = 2;
-    tank.machineStrength = 10;
-    tank.arms[0].range = 1;
-    tank.arms[0].attack[2] = 10;
-    tank.arms[0].flags = 0x09;
-    tank.armSets[0].ammo[0] = 3;
-    tank.armSets[0].move = 3;
-    tank.armSets[0].fuel = 100;
+    const BRPCWeapon tank = aiscan::AiTank();
     w.weapons.push_back(tank);
     BRPCWeapon engineer = tank;
     engineer.flags = 0x0080;
@@ -64,45 +54,6 @@ Hexes CandidateHexes(const BRPCHexScanner& s, int n = 1000) {
     for (int i = 0; i < n && s.GetCandidateHex(i, c, r); ++i) out.emplace_back(c, r);
     return out;
 }
-
-int AddBuilding(World& w, int col, int row, int owner) {
-    BRPCBuilding b{};
-    b.col = col;
-    b.row = row;
-    b.terrain = 2;
-    b.owner = static_cast<uint8_t>(owner);
-    b.durability = 10;
-    w.G().TerrainAt(col, row).terrain = 2;
-    w.G().Buildings().push_back(b);
-    w.G().CellAt(col, row).building = static_cast<uint16_t>(w.G().Buildings().size());
-    return static_cast<int>(w.G().Buildings().size()) - 1;
-}
-
-// A borrowed range as the computer player computes it.
-struct Range {
-    BRPCMoveRange range;
-    Range(BRPCGame& g, int list, int index, int budget) : range(g, list, index) {
-        range.budget = budget;
-        range.zocPass = 1;
-        range.Compute();
-        range.MarkStopHexes(nullptr, nullptr);
-    }
-};
-
-// Draws from the library generator (the pool left unfilled): each call answers the next value.
-struct ScriptedDraws {
-    std::deque<int> values;
-    int used = 0;
-    explicit ScriptedDraws(BRPCGame& g, std::deque<int> v) : values(std::move(v)) {
-        g.RandomPool().SetLibraryRandom([this] {
-            ++used;
-            if (values.empty()) return 0;
-            const int x = values.front();
-            values.pop_front();
-            return x;
-        });
-    }
-};
 
 TEST(AiScanners, ReachBaseUsesMovePointsAsBudgetAndRadius) {
     World w = AiWorld();

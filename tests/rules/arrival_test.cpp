@@ -13,7 +13,7 @@
 #include "game/game.h"
 #include "rules/battle_display.h"
 #include "tests/rules/battle_world.h"
-#include "tests/support/scenario_fixture.h"
+#include "tests/rules/town_scenario.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ BRPCWeapon GroundWeapon(const char* name, int type, int machines, int moveType) 
 // supplies everything), a river at (4, 1) and an airfield terrain that refuels aircraft at
 // (6, 1). Country 0 is human, 1 a computer enemy. Tank: 5 x 10, a gun of range 1 with strike 2,
 // move 5, fuel 50, arm set 1 (20 rounds, fuel 40). Flyer: an aircraft with move 10.
-struct World : fixture::Scenario {
+struct World : town::Scenario {
     World() {
         BRPCLand plain = fixture::Land("plain", kLandBasic);
         plain.flags = kLandPillboxBuildable;
@@ -65,15 +65,8 @@ struct World : fixture::Scenario {
         G().ReadWeaponTypes(fixture::Lines(types));  // type 1 holds a zone one hex around on the ground
 
         BRPCWeapon tank = GroundWeapon("tank", 5, 5, 2);
-        tank.flags = kWeaponHard;
-        tank.defence[2] = tank.defence[5] = 20;
-        tank.arms[0].kind = kArmNormal;
-        tank.arms[0].range = 1;
-        tank.arms[0].hitPower = 10;
-        tank.arms[0].attack[2] = tank.arms[0].attack[5] = 60;
+        battle::ArmAsTank(tank);
         tank.arms[0].strike = 2;
-        tank.arms[0].flags = 0x01 | 0x08 | 0x10 | 0x80;
-        tank.armSets[0].ammo[0] = 10;
         tank.armSets[1].ammo[0] = 20;
         tank.armSets[1].move = 5;
         tank.armSets[1].fuel = 40;
@@ -114,33 +107,17 @@ struct World : fixture::Scenario {
         G().commandMode = 99;
     }
 
-    BRPCTroop& T(int list, int index) { return *G().GetTroop(list, index); }
     BRPCTroop& Me() { return T(list, me); }
-    BRPCBuilding& Town() { return G().GetBuilding(0); }
+    // The acting troop, a new one of the weapon given, stowed in the town its country holds.
+    void StowedInOwnTown(int weapon) {
+        Town().owner = 1;
+        me = Add(0, weapon, 3, 1);
+        Stow(0, me);
+    }
     int Add(int list, int weapon, int col, int row) {
         const int slot = G().Troops().List(list).count;
         Troop(list, slot, weapon, col, row);
         return slot;
-    }
-    bool Stands(int col, int row, int layer, int list, int index) {
-        return G().IsTroopStandingAt(col, row, layer, list, index);
-    }
-    bool Empty(int col, int row, int layer) { return !G().IsTroopAtHex(col, row, layer); }
-    void StowIn(int list, int index) {
-        BRPCTroop& t = T(list, index);
-        G().SetHexTroop(t.col, t.row, G().TroopWeapon(t).layer, 0, 0);
-        ASSERT_TRUE(Town().AddStowed(G(), list, index));
-        t.flags |= kTroopStowed;
-    }
-    void ClearDirty() {
-        for (int r = 0; r < G().MapHeight(); ++r)
-            for (int c = 0; c < G().MapWidth(); ++c) G().DirtyHexes()->Clear(c, r);
-    }
-    bool AllDirty() {
-        for (int r = 0; r < G().MapHeight(); ++r)
-            for (int c = 0; c < G().MapWidth(); ++c)
-                if (!G().DirtyHexes()->IsMarked(c, r)) return false;
-        return true;
     }
     bool Logged(const std::string& line) const {
         return std::find(ui.log.begin(), ui.log.end(), line) != ui.log.end();
@@ -180,6 +157,20 @@ TEST(Arrival, EachCommandRunsItsExecutorWithItsArguments) {
         std::function<void(World&)> after;
     };
     auto tankAt = [](int col, int row) { return [=](World& w) { w.me = w.Add(0, kTank, col, row); }; };
+    // The tank beside the town, which its country holds.
+    auto tankByOwnTown = [](World& w) {
+        w.me = w.Add(0, kTank, 2, 1);
+        w.Town().owner = 1;
+    };
+    // The tank at (2, 1) with the strength given and a partner of strength 30 at (2, 2).
+    auto mergePair = [](int strength) {
+        return [=](World& w) {
+            w.me = w.Add(0, kTank, 2, 1);
+            w.Me().strength = static_cast<uint8_t>(strength);
+            w.Add(0, kTank, 2, 2);
+            w.T(0, 1).strength = 30;
+        };
+    };
     const std::vector<Case> cases = {
         {"move only, the cargo along",
          [](World& w) {
@@ -242,26 +233,13 @@ TEST(Arrival, EachCommandRunsItsExecutorWithItsArguments) {
          },
          [](World& w) { w.Here(7, 3, 1); },
          [](World& w) { EXPECT_EQ(w.Town().durability, 15); }},  // 5 machines, twice for type 38
-        {"merge into the packed partner",
-         [](World& w) {
-             w.me = w.Add(0, kTank, 2, 1);
-             w.Me().strength = 30;
-             w.Add(0, kTank, 2, 2);
-             w.T(0, 1).strength = 30;
-         },
-         [](World& w) { w.Here(8, Pack(0, 1), 50); },
+        {"merge into the packed partner", mergePair(30), [](World& w) { w.Here(8, Pack(0, 1), 50); },
          [](World& w) {
              EXPECT_EQ(w.T(0, 1).strength, 50);
              EXPECT_EQ(w.Me().strength, 10);
              EXPECT_TRUE(w.Stands(2, 1, kGround, 0, w.me));
          }},
-        {"merging every machine removes the troop",
-         [](World& w) {
-             w.me = w.Add(0, kTank, 2, 1);
-             w.Me().strength = 20;
-             w.Add(0, kTank, 2, 2);
-             w.T(0, 1).strength = 30;
-         },
+        {"merging every machine removes the troop", mergePair(20),
          [](World& w) { w.Here(8, Pack(0, 1), 50); },
          [](World& w) {
              EXPECT_FALSE(w.Me().InUse());
@@ -275,12 +253,7 @@ TEST(Arrival, EachCommandRunsItsExecutorWithItsArguments) {
              EXPECT_EQ(w.T(0, 1).strength, 20);
              EXPECT_TRUE(w.T(0, 1).flags & kTroopActed);
          }},
-        {"stow in the town it reached",
-         [](World& w) {
-             w.me = w.Add(0, kTank, 2, 1);
-             w.Town().owner = 1;
-         },
-         [](World& w) { w.Arrive(3, 1, 10); },
+        {"stow in the town it reached", tankByOwnTown, [](World& w) { w.Arrive(3, 1, 10); },
          [](World& w) {
              EXPECT_TRUE(w.Me().flags & kTroopStowed);
              EXPECT_EQ(w.Town().stow[0].list, 1);
@@ -312,12 +285,7 @@ TEST(Arrival, EachCommandRunsItsExecutorWithItsArguments) {
              EXPECT_FALSE(w.T(0, 0).HasCargo());
              EXPECT_TRUE(w.Stands(2, 1, kGround, 0, 1));
          }},
-        {"arm change to the set of argument 1",
-         [](World& w) {
-             w.me = w.Add(0, kTank, 2, 1);
-             w.Town().owner = 1;
-         },
-         [](World& w) { w.Arrive(3, 1, 13, 1, 0, 1); },
+        {"arm change to the set of argument 1", tankByOwnTown, [](World& w) { w.Arrive(3, 1, 13, 1, 0, 1); },
          [](World& w) {
              EXPECT_EQ(w.Me().armSet, 1);
              EXPECT_EQ(w.Me().ammo[0], 20);
@@ -443,9 +411,7 @@ TEST(Arrival, LeavingTheBuildingOrCarrier) {
     {
         SCOPED_TRACE("stowed on a held hex: stays stowed, the on-map command does nothing");
         World w;
-        w.Town().owner = 1;
-        w.me = w.Add(0, kTank, 3, 1);
-        w.StowIn(0, w.me);
+        w.StowedInOwnTown(kTank);
         const int holder = w.Add(0, kTank, 3, 1);
         w.Here(3);
         EXPECT_TRUE(w.Me().flags & kTroopStowed);
@@ -457,9 +423,7 @@ TEST(Arrival, LeavingTheBuildingOrCarrier) {
     {
         SCOPED_TRACE("stowed on a free hex: leaves and stands there");
         World w;
-        w.Town().owner = 1;
-        w.me = w.Add(0, kTank, 3, 1);
-        w.StowIn(0, w.me);
+        w.StowedInOwnTown(kTank);
         w.Here(0);
         EXPECT_FALSE(w.Me().flags & kTroopStowed);
         EXPECT_EQ(w.Town().stow[0].list, 0);
@@ -468,9 +432,7 @@ TEST(Arrival, LeavingTheBuildingOrCarrier) {
     {
         SCOPED_TRACE("stowed on a held hex: leaves to load onto the carrier there");
         World w;
-        w.Town().owner = 1;
-        w.me = w.Add(0, kInfantry, 3, 1);
-        w.StowIn(0, w.me);
+        w.StowedInOwnTown(kInfantry);
         const int truck = w.Add(0, kTruck, 3, 1);
         w.Here(11, 0, truck);
         EXPECT_FALSE(w.Me().flags & kTroopStowed);
@@ -482,9 +444,7 @@ TEST(Arrival, LeavingTheBuildingOrCarrier) {
     {
         SCOPED_TRACE("moving out frees the stow slot of the building it left");
         World w;
-        w.Town().owner = 1;
-        w.me = w.Add(0, kTank, 3, 1);
-        w.StowIn(0, w.me);
+        w.StowedInOwnTown(kTank);
         w.Add(0, kTank, 3, 1);
         w.Arrive(2, 1, 0, 0, 0, 1);
         EXPECT_FALSE(w.Me().flags & kTroopStowed);

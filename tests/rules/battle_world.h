@@ -12,8 +12,20 @@ namespace battle {
 
 enum Weapon { kTank = 0, kArtillery = 1, kCannon = 2 };
 
-// Weapons: a tank (5 x 10, hard; gun range 1, hit power 10, attack 60 vs hard, defence 20,
-// usable in attack, counter and after a move, 10 rounds); artillery (range 2-3 area arm, no
+// Makes a weapon the battle tank: hard, defence 20, a normal gun of range 1, hit power 10 and
+// attack 60 against hard targets, usable in attack, counter and after a move, with 10 rounds.
+inline void ArmAsTank(BRPCWeapon& tank) {
+    tank.flags = kWeaponHard;
+    tank.defence[2] = tank.defence[5] = 20;
+    tank.arms[0].kind = kArmNormal;
+    tank.arms[0].range = 1;
+    tank.arms[0].hitPower = 10;
+    tank.arms[0].attack[2] = tank.arms[0].attack[5] = 60;
+    tank.arms[0].flags = 0x01 | 0x08 | 0x10 | 0x80;
+    tank.armSets[0].ammo[0] = 10;
+}
+
+// Weapons: a tank (5 x 10, armed as above); artillery (range 2-3 area arm, no
 // counter arm, soft); a cannon like the tank whose gun reaches 3 hexes and also counter-fires
 // at range.
 inline spatial::World MakeWorld(int width = 7, int height = 7) {
@@ -24,16 +36,7 @@ inline spatial::World MakeWorld(int width = 7, int height = 7) {
     tank.moveType = 2;
     tank.machines = 5;
     tank.machineStrength = 10;
-    tank.flags = kWeaponHard;
-    tank.defence[2] = 20;
-    tank.defence[5] = 20;
-    tank.arms[0].range = 1;
-    tank.arms[0].hitPower = 10;
-    tank.arms[0].attack[2] = 60;
-    tank.arms[0].attack[5] = 60;
-    tank.arms[0].flags = 0x01 | 0x08 | 0x10 | 0x80;
-    tank.arms[0].kind = 0;
-    tank.armSets[0].ammo[0] = 10;
+    ArmAsTank(tank);
     w.weapons.push_back(tank);
     BRPCWeapon art = tank;
     art.flags = 0;

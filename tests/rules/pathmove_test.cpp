@@ -416,14 +416,7 @@ struct World : fixture::Scenario {
         G().ReadWeaponTypes(fixture::Lines(types));
 
         BRPCWeapon tank = Ground("tank", 5, 5, 2);
-        tank.flags = kWeaponHard;
-        tank.defence[2] = tank.defence[5] = 20;
-        tank.arms[0].kind = kArmNormal;
-        tank.arms[0].range = 1;
-        tank.arms[0].hitPower = 10;
-        tank.arms[0].attack[2] = tank.arms[0].attack[5] = 60;
-        tank.arms[0].flags = 0x01 | 0x08 | 0x10 | 0x80;
-        tank.armSets[0].ammo[0] = 10;
+        battle::ArmAsTank(tank);
         tank.carriedClass = 0x10;
         tank.supplyBy = 0x0002;
         AddWeapon(tank);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "rules/battle_display.h"
-#include "tests/support/scenario_fixture.h"
+#include "tests/rules/town_scenario.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr int kGround = 2;
 
 // A 5 x 3 plain map with a town at (1, 1) (two stow slots, refuel and rearm for everything);
 // countries 0 and 1 allied, 2 on its own; country 0 acts.
-struct World : fixture::Scenario {
+struct World : town::Scenario {
     World() {
         AddLand(fixture::Land("plain", 0));
         BRPCLand town = fixture::Land("town", 0);
@@ -72,31 +72,6 @@ struct World : fixture::Scenario {
         G().actingList = list;
         G().actingIndex = index;
     }
-    BRPCTroop& T(int list, int index) { return *G().GetTroop(list, index); }
-    BRPCBuilding& Town() { return G().GetBuilding(0); }
-    bool Stands(int col, int row, int layer, int list, int index) {
-        return G().IsTroopStandingAt(col, row, layer, list, index);
-    }
-    bool Empty(int col, int row, int layer) { return !G().IsTroopAtHex(col, row, layer); }
-    // Puts a troop standing on the town into the town's stow slots.
-    void Stow(int list, int index) {
-        BRPCTroop& t = T(list, index);
-        G().SetHexTroop(t.col, t.row, G().TroopWeapon(t).layer, 0, 0);
-        ASSERT_TRUE(Town().AddStowed(G(), list, index));
-        t.flags |= kTroopStowed;
-    }
-    void ClearDirty() {
-        for (int r = 0; r < G().MapHeight(); ++r)
-            for (int c = 0; c < G().MapWidth(); ++c) G().DirtyHexes()->Clear(c, r);
-    }
-    bool Dirty(int col, int row) { return G().DirtyHexes()->IsMarked(col, row); }
-    bool AllDirty() {
-        for (int r = 0; r < G().MapHeight(); ++r)
-            for (int c = 0; c < G().MapWidth(); ++c)
-                if (!Dirty(c, r)) return false;
-        return true;
-    }
-
     BRPCRecordingBattleServices ui{G()};
 };
 

@@ -2,7 +2,7 @@
 // owned list that tracks the mouse with the combo box holding the capture.
 #include <algorithm>
 
-#include "w32/ui/internal.h"
+#include "w32/ui/control_proc.h"
 #include "w32/ui/listbox_internal.h"
 
 namespace w32::ui {
@@ -239,13 +239,10 @@ LRESULT ToList(HWND h, ComboState* s, UINT msg, WPARAM wp, LPARAM lp) {
     return r;
 }
 
-LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* s = StateOf<ComboState>(h);
-    if (msg == WM_NCCREATE) {
-        MakeState<ComboState>(h);
-        return DefWindowProcA(h, msg, wp, lp);
-    }
-    if (!s) return DefWindowProcA(h, msg, wp, lp);
+// The drop-down list shows the face's font.
+void PassFont(ComboState* s) { L(s, WM_SETFONT, reinterpret_cast<WPARAM>(s->font), 0); }
+
+LRESULT OnMessage(HWND h, ComboState* s, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_CREATE:
             MakeList(h, s);
@@ -254,21 +251,6 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             if (s->list) DestroyWindow(s->list);
             s->list = nullptr;
             return 0;
-        case WM_NCDESTROY:
-            FreeState<ComboState>(h);
-            return DefWindowProcA(h, msg, wp, lp);
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            PaintFace(h, s);
-            return 0;
-        case WM_SETFONT:
-            s->font = reinterpret_cast<HFONT>(wp);
-            L(s, WM_SETFONT, wp, 0);
-            if (lp) InvalidateRect(h, nullptr, TRUE);
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(s->font);
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->dropped ? DLGC_WANTALLKEYS : 0);
         case WM_SETFOCUS:
@@ -316,6 +298,9 @@ LRESULT CALLBACK ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void RegisterComboBox() { RegisterControlClass("ComboBox", ComboProc, CS_DBLCLKS | CS_PARENTDC, nullptr, 8); }
+void RegisterComboBox() {
+    RegisterControlClass("ComboBox", ControlProc<ComboState, PaintFace, OnMessage, nullptr, PassFont>,
+                         CS_DBLCLKS | CS_PARENTDC, nullptr, 8);
+}
 
 }  // namespace w32::ui

@@ -1,4 +1,4 @@
-// The window procedure frame the controls with their own state and font share.
+// The window procedure frame every control with its own state shares.
 #pragma once
 
 #include "w32/ui/internal.h"
@@ -9,11 +9,12 @@ template <typename State>
 using StateHandler = LRESULT (*)(HWND, State*, UINT, WPARAM, LPARAM);
 
 // Makes the state at WM_NCCREATE (Created, when given, then sees the creation data) and frees it
-// at WM_NCDESTROY; answers WM_ERASEBKGND (Paint covers the whole face), WM_PAINT, WM_SETFONT
-// (redrawn when asked) and WM_GETFONT from State::font; passes every other message to Other.
-// Messages before the state exists go to DefWindowProcA.
+// at WM_NCDESTROY; answers WM_ERASEBKGND (Paint covers the whole face) and WM_PAINT. A State with a
+// `font` also has WM_SETFONT (FontSet, when given, then passes the font on; redrawn when asked) and
+// WM_GETFONT answered from it. Every other message goes to Other; messages before the state exists
+// go to DefWindowProcA.
 template <typename State, void (*Paint)(HWND, State*), StateHandler<State> Other,
-          void (*Created)(State*, const CREATESTRUCTA*) = nullptr>
+          void (*Created)(State*, const CREATESTRUCTA*) = nullptr, void (*FontSet)(State*) = nullptr>
 LRESULT CALLBACK ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         State* s = MakeState<State>(h);
@@ -31,15 +32,19 @@ LRESULT CALLBACK ControlProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PAINT:
             Paint(h, s);
             return 0;
-        case WM_SETFONT:
+        default:
+            break;
+    }
+    if constexpr (requires(State * p) { p->font; }) {
+        if (msg == WM_SETFONT) {
             s->font = reinterpret_cast<HFONT>(wp);
+            if constexpr (FontSet != nullptr) FontSet(s);
             if (lp) InvalidateRect(h, nullptr, TRUE);
             return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(s->font);
-        default:
-            return Other(h, s, msg, wp, lp);
+        }
+        if (msg == WM_GETFONT) return reinterpret_cast<LRESULT>(s->font);
     }
+    return Other(h, s, msg, wp, lp);
 }
 
 }  // namespace w32::ui

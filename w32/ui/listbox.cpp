@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "w32/ui/internal.h"
+#include "w32/ui/control_proc.h"
 #include "w32/ui/listbox_internal.h"
 
 namespace w32::ui {
@@ -436,7 +436,7 @@ LRESULT ListMessage(HWND h, ListState* s, UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-void MeasureOwnerDrawn(HWND h, ListState* s, const CREATESTRUCTA* cs) {
+void MeasureOwnerDrawn(ListState* s, const CREATESTRUCTA* cs) {
     if (!(cs->style & LBS_OWNERDRAWFIXED) || !cs->hwndParent) return;
     MEASUREITEMSTRUCT mis{ODT_LISTBOX,
                           static_cast<UINT>(reinterpret_cast<uintptr_t>(cs->hMenu)),
@@ -446,7 +446,6 @@ void MeasureOwnerDrawn(HWND h, ListState* s, const CREATESTRUCTA* cs) {
                           0};
     SendMessageA(cs->hwndParent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
     if (mis.itemHeight > 0 && mis.itemHeight < 256) s->itemHeight = static_cast<int>(mis.itemHeight);
-    (void)h;
 }
 
 LRESULT Input(HWND h, ListState* s, UINT msg, WPARAM wp, LPARAM lp) {
@@ -490,34 +489,13 @@ LRESULT Input(HWND h, ListState* s, UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* s = StateOf<ListState>(h);
-    if (msg == WM_NCCREATE) {
-        s = MakeState<ListState>(h);
-        MeasureOwnerDrawn(h, s, reinterpret_cast<CREATESTRUCTA*>(lp));
-        return DefWindowProcA(h, msg, wp, lp);
-    }
-    if (!s) return DefWindowProcA(h, msg, wp, lp);
+LRESULT OnMessage(HWND h, ListState* s, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_NCDESTROY:
-            FreeState<ListState>(h);
-            return DefWindowProcA(h, msg, wp, lp);
         case WM_CREATE:
         case WM_SIZE:
             s->top = std::clamp(s->top, 0, MaxTop(h, s));
             UpdateScroll(h, s);
             return 0;
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            Paint(h, s);
-            return 0;
-        case WM_SETFONT:
-            s->font = reinterpret_cast<HFONT>(wp);
-            if (lp) Redraw(h);
-            return 0;
-        case WM_GETFONT:
-            return reinterpret_cast<LRESULT>(s->font);
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_SETFOCUS:
@@ -533,6 +511,9 @@ LRESULT CALLBACK ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void RegisterListBox() { RegisterControlClass("ListBox", ListProc, CS_DBLCLKS | CS_PARENTDC, nullptr, 8); }
+void RegisterListBox() {
+    RegisterControlClass("ListBox", ControlProc<ListState, Paint, OnMessage, MeasureOwnerDrawn>,
+                         CS_DBLCLKS | CS_PARENTDC, nullptr, 8);
+}
 
 }  // namespace w32::ui

@@ -3,7 +3,7 @@
 // popup with its text shows beside the cursor until the cursor leaves the tool.
 #include <vector>
 
-#include "w32/ui/internal.h"
+#include "w32/ui/control_proc.h"
 
 namespace w32::ui {
 namespace {
@@ -109,7 +109,7 @@ LRESULT AddTool(HWND h, TipState* s, const TOOLINFOA* ti) {
     return TRUE;
 }
 
-void Paint(HWND h) {
+void Paint(HWND h, TipState*) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
     RECT r;
@@ -126,22 +126,8 @@ void Paint(HWND h) {
     EndPaint(h, &ps);
 }
 
-LRESULT CALLBACK TipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* s = StateOf<TipState>(h);
-    if (msg == WM_NCCREATE) {
-        MakeState<TipState>(h);
-        return DefWindowProcA(h, msg, wp, lp);
-    }
-    if (!s) return DefWindowProcA(h, msg, wp, lp);
+LRESULT OnMessage(HWND h, TipState* s, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_NCDESTROY:
-            FreeState<TipState>(h);
-            return DefWindowProcA(h, msg, wp, lp);
-        case WM_PAINT:
-            Paint(h);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;
         case WM_NCHITTEST:
             return HTTRANSPARENT;
         case WM_MOUSEACTIVATE:
@@ -182,6 +168,8 @@ LRESULT CALLBACK TipProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void RegisterToolTip() { RegisterControlClass(TOOLTIPS_CLASSA, TipProc, CS_SAVEBITS, nullptr, 8); }
+void RegisterToolTip() {
+    RegisterControlClass(TOOLTIPS_CLASSA, ControlProc<TipState, Paint, OnMessage>, CS_SAVEBITS, nullptr, 8);
+}
 
 }  // namespace w32::ui

@@ -2,7 +2,7 @@
 // clicking the channel moves it and tells the parent with WM_HSCROLL.
 #include <algorithm>
 
-#include "w32/ui/internal.h"
+#include "w32/ui/control_proc.h"
 
 namespace w32::ui {
 namespace {
@@ -119,22 +119,8 @@ LRESULT Input(HWND h, TrackState* s, UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-LRESULT CALLBACK TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* s = StateOf<TrackState>(h);
-    if (msg == WM_NCCREATE) {
-        MakeState<TrackState>(h);
-        return DefWindowProcA(h, msg, wp, lp);
-    }
-    if (!s) return DefWindowProcA(h, msg, wp, lp);
+LRESULT OnMessage(HWND h, TrackState* s, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_NCDESTROY:
-            FreeState<TrackState>(h);
-            return DefWindowProcA(h, msg, wp, lp);
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT:
-            Paint(h, s);
-            return 0;
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS;
         case WM_SETFOCUS:
@@ -169,6 +155,8 @@ LRESULT CALLBACK TrackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void RegisterTrackBar() { RegisterControlClass(TRACKBAR_CLASSA, TrackProc, CS_PARENTDC, nullptr, 8); }
+void RegisterTrackBar() {
+    RegisterControlClass(TRACKBAR_CLASSA, ControlProc<TrackState, Paint, OnMessage>, CS_PARENTDC, nullptr, 8);
+}
 
 }  // namespace w32::ui
