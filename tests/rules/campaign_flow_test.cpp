@@ -87,7 +87,7 @@ void ExpectCarriedOnce(BRPCGame& g, int p, const std::vector<BRPCTroop>& atEnd, 
 TEST(FlowCampaign, AWonStageRestartsTheSameThreadIntoTheNextWithItsTroops) {
     CampaignFlowWorld world;
     BRPCGame& g = world.G();
-    ASSERT_TRUE(world.LoadCampaign()) << "the sample campaign no longer fits data/";
+    ASSERT_TRUE(world.LoadCampaign()) << "the program folder's sample campaign does not load";
     ASSERT_EQ(g.GetCampaignScenarioCount(), 2);
     const int p = g.CampaignState().player;
     MarkPlayerTroops(g, p);
@@ -138,8 +138,8 @@ TEST(FlowCampaign, AWonStageRestartsTheSameThreadIntoTheNextWithItsTroops) {
     // The same stage change made directly from the game-end copy gives the same list, slot by slot.
     fixture::Scenario reference;
     BRPCGame& r = reference.G();
-    ASSERT_TRUE(ReadSourceMasterData(r));
-    ASSERT_TRUE(r.LoadCampaign(SampleCampaignPath()));
+    ASSERT_TRUE(LoadProgramMasterData(r));
+    ASSERT_TRUE(r.LoadCampaign(ProgramMapPath("campaign.hxc")));
     BRPCTroopList& l = r.Troops().List(p);
     l.count = static_cast<int>(atEnd.size());
     std::copy(atEnd.begin(), atEnd.end(), l.slots.get());

@@ -9,8 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -23,7 +21,6 @@
 #include "game/game.h"
 #include "rules/flow_computer.h"
 #include "tests/support/scenario_fixture.h"
-#include "w32/sys/codepage.h"
 
 namespace flowtest {
 
@@ -166,30 +163,15 @@ private:
 
 // ---- Campaign restarts -------------------------------------------------------------------
 
-// The shipped terrains, weapon types and weapons, read from their UTF-8 sources (the program
-// folder is not built for every test executable). False when a file is missing.
-inline bool ReadSourceMasterData(BRPCMasterData& m) {
-    auto read = [](const char* name, std::vector<uint8_t>& out) {
-        std::ifstream in(std::string(BRK_SOURCE_DIR) + "/data/" + name, std::ios::binary);
-        if (!in.is_open()) return false;
-        const std::string utf8((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string sjis = w32::cp::FromUtf8(utf8);
-        out.assign(sjis.begin(), sjis.end());
-        return !out.empty();
-    };
-    std::vector<uint8_t> lands, types, weapons;
-    if (!read("land.dat", lands) || !read("wtype.dat", types) || !read("weapon.dat", weapons)) return false;
-    m.ReadLands(lands);
-    m.ReadWeaponTypes(types);
-    m.ReadWeapons(weapons);
-    return true;
+// The shipped master data as the program reads it: the Shift-JIS files of the built program
+// folder. False when an essential file is missing.
+inline bool LoadProgramMasterData(BRPCMasterData& m) {
+    m.SetDataFolder(std::string(BRK_PROGRAM_DIR) + "/");
+    return m.LoadMasterData();
 }
 
-// A two-stage campaign of the sample maps, kept in the source tree (made from the shipped
-// master data by the map writer).
-inline std::string SampleCampaignPath() {
-    return std::string(BRK_SOURCE_DIR) + "/tests/fuzz/seeds/campaign_reader/campaign.hxc";
-}
+// A file of the program folder's map folder (the sample maps and the two-stage campaign).
+inline std::string ProgramMapPath(const char* name) { return std::string(BRK_PROGRAM_DIR) + "/map/" + name; }
 
 // A campaign played on a real game-flow thread: FlowWorld's window, computer player and pump,
 // with the test thread answering the next-stage request as the main window does. The stage
@@ -202,10 +184,10 @@ public:
         };
     }
 
-    // The shipped master data and the sample campaign at its first stage; stage 1 then ends
+    // The program folder's master data and campaign at its first stage; stage 1 then ends
     // after turnLimit turns with the player's side winning.
     bool LoadCampaign(int turnLimit = 1) {
-        if (!ReadSourceMasterData(G()) || !G().LoadCampaign(SampleCampaignPath())) return false;
+        if (!LoadProgramMasterData(G()) || !G().LoadCampaign(ProgramMapPath("campaign.hxc"))) return false;
         uint8_t* h = G().GetMapHeader();
         h[566] = static_cast<uint8_t>(turnLimit);
         h[567] = 0;
