@@ -2,10 +2,13 @@
 // The borrowed-range scanners include the range they read: compare with BM_RangeOnly.
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <vector>
 
+#include "bench/jammed_scene.h"
 #include "bench/spatial_scene.h"
 #include "rules/ai_scanners.h"
+#include "rules/combat_values.h"
 #include "rules/move_range.h"
 
 namespace {
@@ -112,6 +115,37 @@ void BM_Reach(benchmark::State& state) {
     PerUnit(state);
 }
 
+// The target scanners on the scene whose guided attacks read the jamming cover.
+template <class Scanner>
+void BM_JammedReach(benchmark::State& state) {
+    static spatial::World jammed = MakeJammedScene();
+    BRPCGame& g = jammed.G();
+    for (auto _ : state)
+        for (const Unit& u : Units()) {
+            Scanner s(g, u.list, u.index, -1);
+            benchmark::DoNotOptimize(s.RunFromTroop());
+        }
+    PerUnit(state);
+}
+
+// CoverValue for every country on every hex of both covered layers of the jammed scene: with
+// range(0) = 1 inside one jammer scope per pass (its lists built anew each pass), else the walk of
+// the troop list per query.
+void BM_CoverValue(benchmark::State& state) {
+    static spatial::World jammed = MakeJammedScene();
+    const BRPCGame& g = jammed.G();
+    for (auto _ : state) {
+        std::optional<BRPCJammerScope> scope;
+        if (state.range(0)) scope.emplace(g);
+        int sum = 0;
+        for (int country = 0; country < 8; ++country)
+            for (int layer : {0, 3})
+                for (int r = 0; r < g.MapHeight(); ++r)
+                    for (int c = 0; c < g.MapWidth(); ++c) sum += CoverValue(g, country, c, r, layer);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 void BM_UsableTerrain(benchmark::State& state) {
     BRPCGame& g = Scene();
     for (auto _ : state)
@@ -159,6 +193,9 @@ BENCHMARK(BM_BuildingTarget)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reach<BRPCCaptureTargetScanner>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reach<BRPCRangedTargetScanner>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reach<BRPCStrikeTargetScanner>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JammedReach<BRPCRangedTargetScanner>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JammedReach<BRPCStrikeTargetScanner>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoverValue)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reach<BRPCUsableHexScanner>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UsableTerrain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimpleFinders)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/jammed_scene.h"
 #include "bench/spatial_scene.h"
 #include "rules/ai_scanners_area.h"
 #include "rules/hex_walk.h"
@@ -160,6 +161,25 @@ void BM_AttackPosition(benchmark::State& state) {
     PerUnit(state);
 }
 
+// The same on the scene whose guided attacks read the jamming cover (same troops and targets).
+void BM_JammedAttackPosition(benchmark::State& state) {
+    static spatial::World jammed = MakeJammedScene();
+    BRPCGame& g = jammed.G();
+    for (auto _ : state)
+        for (const Unit& u : Units()) {
+            if (u.targetList < 0) continue;
+            BRPCMoveRange r(g, u.list, u.index);
+            r.budget = g.GetTroop(u.list, u.index)->GetMovePoints(g);
+            r.zocPass = 1;
+            r.Compute();
+            r.MarkStopHexes(nullptr, nullptr);
+            const BRPCTroop& target = *g.GetTroop(u.targetList, u.targetIndex);
+            BRPCAttackPositionScanner s(g, u.list, u.index, u.targetList, u.targetIndex, r);
+            benchmark::DoNotOptimize(s.Run(target.col, target.row, r.budget));
+        }
+    PerUnit(state);
+}
+
 void BM_Withdraw(benchmark::State& state) {
     BRPCGame& g = Scene();
     for (auto _ : state)
@@ -211,6 +231,7 @@ BENCHMARK(BM_SafeHexNested)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearHex<BRPCUnthreatenedHexScanner>)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnthreatenedNested)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AttackPosition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JammedAttackPosition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Withdraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reach<BRPCNearHomeHexScanner>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reach<BRPCClosestStepScanner>)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench/jammed_scene.h"
 #include "bench/spatial_scene.h"
 #include "rules/ai_scanners_support.h"
 #include "rules/move_range.h"
@@ -104,6 +105,18 @@ void BM_AttackTarget(benchmark::State& state) {
     });
 }
 
+// The same on the scene whose guided attacks read the jamming cover.
+void BM_JammedAttackTarget(benchmark::State& state) {
+    static spatial::World jammed = MakeJammedScene();
+    BRPCGame& g = jammed.G();
+    for (auto _ : state)
+        for (const Unit& u : Units()) {
+            BRPCAttackTargetScanner s(g, u.list, u.index, g.GetTroop(u.list, u.index)->GetMovePoints(g) + 3);
+            benchmark::DoNotOptimize(s.RunFromTroop());
+        }
+    PerUnit(state);
+}
+
 void BM_FriendlyTroop(benchmark::State& state) {
     ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
         BRPCFriendlyTroopScanner s(g, u.list, u.index, -1);
@@ -153,6 +166,7 @@ BENCHMARK(BM_RangeOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildingByOwner)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefitPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AttackTarget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JammedAttackTarget)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FriendlyTroop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reach<BRPCStowPlaceScanner>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectiveBuilding)->Unit(benchmark::kMillisecond);

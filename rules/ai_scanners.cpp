@@ -44,7 +44,11 @@ void BRPCReachScanner::BuildRange(int col, int row) {
                           [&g, list, index](int c, int r) { return g.CanStow(list, index, c, r); });
 }
 
-int BRPCReachScanner::RunFromTroop() { return Run(troop_->col, troop_->row, budget_); }
+int BRPCReachScanner::RunFromTroop() {
+    // The jamming units' lists are shared by every visit of the run.
+    const BRPCJammerScope jammers(game_);
+    return Run(troop_->col, troop_->row, budget_);
+}
 
 bool BRPCReachScanner::Reached(int col, int row) const {
     return OnMap(col, row) && range_->GetCost(col, row) >= 0;
@@ -177,6 +181,7 @@ void BRPCRangedTargetScanner::Visit(int col, int row) {
     troops_.clear();
     game_.CollectTroopsAtHex(col, row, troops_);
     if (troops_.empty()) return;
+    const BRPCJammerScope jammers(game_);  // one jamming list per country for the hex's troops
     const int distance = HexDistance({col, row}, {troop_->col, troop_->row});
     for (const BRPCHexTroop& t : troops_) {
         if (game_.IsAllied(list_, t.country) || !game_.IsTroopSeenBy(list_, t.list, t.index)) continue;

@@ -214,9 +214,11 @@ BRPCAttackPositionScanner::~BRPCAttackPositionScanner() { positions_.Free(); }
 int BRPCAttackPositionScanner::ArmAt(int distance) {
     if (distance >= static_cast<int>(armAt_.size())) armAt_.resize(static_cast<size_t>(distance) + 1, -2);
     int& arm = armAt_[distance];
-    if (arm == -2)
+    if (arm == -2) {
+        const BRPCJammerScope jammers(game_);  // one jamming list per country for the choice
         arm = ChooseArm(game_, list_, index_, targetList_, targetIndex_, targetCol_, targetRow_, kArmAttack,
                         0, distance, false);
+    }
     return arm;
 }
 

@@ -128,6 +128,8 @@ void BRPCAttackTargetScanner::Visit(int col, int row) {
     if (!OnMap(col, row)) return;
     troops_.clear();
     game_.CollectTroopsAtHex(col, row, troops_);
+    if (troops_.empty()) return;
+    const BRPCJammerScope jammers(game_);  // one jamming list per country for the hex's troops
     for (const BRPCHexTroop& t : troops_) {
         if (game_.IsAllied(list_, t.country) || !game_.IsTroopSeenBy(list_, t.list, t.index)) continue;
         const int arm = ChooseArm(game_, list_, index_, t.list, t.index, col, row, kArmAttack, 0, 1, false);

@@ -1,7 +1,9 @@
 // Combat values of troops in the running game.
 #include "rules/combat_values.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "game/game.h"
@@ -29,20 +31,88 @@ int ExperienceBonus(const BRPCGame& g, int list, int index) {
     return g.GetRule(12) == 1 ? 5 * GetExperienceRank(T(g, list, index)) : 0;
 }
 
+namespace {
+
+// The cover layers by kind: 0 high air, 1 sea surface.
+constexpr int kCoverLayer[2] = {0, 3};
+int CoverKind(int layer) { return layer == 3 ? 1 : 0; }
+
+// The kind of layer a present troop (state 1, nothing pending) covers: weapon type 6 high air,
+// 41 or 43 sea surface; -1 for any other troop.
+int CoveredKind(const BRPCGame& g, const BRPCTroop& t) {
+    if (t.state != 1 || t.pending != 0) return -1;
+    const int type = g.TroopWeapon(t).weaponType;
+    return type == 6 ? 0 : type == 41 || type == 43 ? 1 : -1;
+}
+
+// Calls f(troop) for every jammer of the country's list that covers the layer kind, all slots in
+// use.
+template <class F>
+void ForEachCoveringJammer(const BRPCGame& g, int country, int kind, F&& f) {
+    const BRPCTroopList& l = g.Troops().List(country);
+    for (int i = 0; i < l.count; ++i)
+        if (CoveredKind(g, l.slots[i]) == kind) f(l.slots[i]);
+}
+
+constexpr int kNoJammer = 100;
+constexpr int kCoverCountries = 8;
+
+}  // namespace
+
+// Hexes of each country's covering jammers, [country][0 high air, 1 sea surface], and for each
+// layer kind the first distance that gives no cover (cover falls with the distance).
+struct BRPCJammerScope::Lists {
+    std::vector<BRPCHexPoint> hexes[kCoverCountries][2];
+    bool built[kCoverCountries][2] = {};
+    int reach[2] = {};
+};
+
+BRPCJammerScope::BRPCJammerScope(const BRPCGame& game)
+    : game_(game), outer_(active_), installed_(!outer_ || &outer_->game_ != &game) {
+    if (installed_) active_ = this;
+}
+
+void BRPCJammerScope::FreeLists::operator()(Lists* lists) const { delete lists; }
+
+int BRPCJammerScope::NearestJammer(int country, int layer, int col, int row) {
+    if (!lists_) {
+        lists_.reset(new Lists);
+        for (int kind = 0; kind < 2; ++kind)
+            while (lists_->reach[kind] < kNoJammer &&
+                   CoverPercentAt(kCoverLayer[kind], lists_->reach[kind]) > 0)
+                ++lists_->reach[kind];
+    }
+    const int kind = CoverKind(layer);
+    std::vector<BRPCHexPoint>& hexes = lists_->hexes[country][kind];
+    if (!lists_->built[country][kind]) {
+        ForEachCoveringJammer(game_, country, kind, [&hexes](const BRPCTroop& t) {
+            hexes.push_back({t.col, t.row});
+        });
+        lists_->built[country][kind] = true;
+    }
+    // Only distances below the reach change the cover. A hex distance is never below the column
+    // or the row difference, so only jammers that may come nearer than the nearest so far are
+    // measured.
+    int d = lists_->reach[kind];
+    for (const BRPCHexPoint& h : hexes) {
+        if (std::abs(h.col - col) >= d || std::abs(h.row - row) >= d) continue;
+        d = std::min(d, HexDistance({col, row}, h));
+        if (d == 0) break;
+    }
+    return d;
+}
+
 int CoverValue(const BRPCGame& g, int country, int col, int row, int layer) {
-    if (country < 0 || country >= 8 || (layer != 0 && layer != 3)) return 0;
+    if (country < 0 || country >= kCoverCountries || (layer != 0 && layer != 3)) return 0;
     const BRPCJammingMask& jam = g.Jamming();
     if (jam.Width() != g.MapWidth() || jam.Height() != g.MapHeight() || !g.IsOnMap(col, row)) return 0;
     if (!jam.IsJammedBy(country, col, row)) return 0;
-    int d = 100;
-    const BRPCTroopList& l = g.Troops().List(country);
-    for (int i = 0; i < l.count; ++i) {
-        const BRPCTroop& t = l.slots[i];
-        if (t.state != 1 || t.pending != 0) continue;
-        const int type = g.TroopWeapon(t).weaponType;
-        const bool fits = layer == 3 ? (type == 41 || type == 43) : type == 6;
-        if (fits) d = std::min(d, HexDistance({col, row}, {t.col, t.row}));
-    }
+    if (BRPCJammerScope* scope = BRPCJammerScope::ActiveFor(g))
+        return CoverPercentAt(layer, scope->NearestJammer(country, layer, col, row));
+    int d = kNoJammer;
+    ForEachCoveringJammer(g, country, CoverKind(layer), [&](const BRPCTroop& t) {
+        d = std::min(d, HexDistance({col, row}, {t.col, t.row}));
+    });
     return CoverPercentAt(layer, d);
 }
 

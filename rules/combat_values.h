@@ -4,6 +4,7 @@
 // zero; products that can pass 32 bits under extreme data are formed in 64 bits.
 
 #include <cstdint>
+#include <memory>
 
 class BRPCGame;
 struct BRPCEngagement;
@@ -41,6 +42,45 @@ enum : uint16_t {
 int AttackValue(const BRPCGame& g, int list, int index, int targetList, int targetIndex, int col, int row,
                 int arm);
 int CoverValue(const BRPCGame& g, int country, int col, int row, int layer);
+
+// While a scope lives, CoverValue for its game on the creating thread takes each country's
+// jamming units from lists built on first use, instead of walking the country's troop list on
+// every query. The answers are the same as long as no troop changes its state, weapon or hex
+// while the scope lives, as during one scanner run. A scope opened for the same game inside
+// another uses the outer one's lists; other threads and other games are not affected. Build it on
+// the stack.
+class BRPCJammerScope {
+public:
+    // Allocation-free until the first query: scanners open one per visited hex.
+    explicit BRPCJammerScope(const BRPCGame& game);
+    ~BRPCJammerScope() {
+        if (installed_) active_ = outer_;
+    }
+    BRPCJammerScope(const BRPCJammerScope&) = delete;
+    BRPCJammerScope& operator=(const BRPCJammerScope&) = delete;
+
+private:
+    friend int CoverValue(const BRPCGame& g, int country, int col, int row, int layer);
+    struct Lists;
+    // The scope CoverValue uses for g on this thread, nullptr for the plain walk.
+    static BRPCJammerScope* ActiveFor(const BRPCGame& g) {
+        BRPCJammerScope* s = active_;
+        return s && &s->game_ == &g ? s : nullptr;
+    }
+    // The smallest hex distance from (col, row) to one of the country's jamming units for the
+    // layer (0 or 3) when it is near enough to give cover; else a distance that gives none.
+    int NearestJammer(int country, int layer, int col, int row);
+    struct FreeLists {
+        void operator()(Lists* lists) const;
+    };
+
+    static inline thread_local BRPCJammerScope* active_ = nullptr;  // innermost installed scope
+    const BRPCGame& game_;
+    BRPCJammerScope* outer_;
+    bool installed_;
+    std::unique_ptr<Lists, FreeLists> lists_;  // built on the first query
+};
+
 int ExperienceBonus(const BRPCGame& g, int list, int index);
 int EncirclementValue(const BRPCGame& g, int list, int index, int targetList, int targetIndex, int col,
                       int row);
