@@ -148,6 +148,7 @@ void BRPCGame::ClearPlayState() {
     pillboxes_.clear();
     ClearHistory();
     troops_.ClearAll();
+    DeleteMoveRange();  // a range the computer player lent is only let go
     InvalidateDistanceMaps();
 }
 

@@ -377,6 +377,22 @@ TEST(MoveModes, ObjectiveEventRunsTheGameEndCheck) {
     EXPECT_EQ(f.rec.gameEndChecks, 1);  // the begin cleared the flags
 }
 
+TEST(MoveModes, StoppingTheGameLetsTheMoveRangeGo) {
+    for (const bool lent : {false, true}) {
+        Fixture f;
+        f.me = f.w.Troop(0, 0, 0, 2);
+        BRPCGame& g = f.G();
+        BRPCMoveRange range(g, 0, f.me);
+        if (lent)
+            g.BeginComputerAction(0, f.me, &range);  // the computer player's own: not deleted
+        else
+            g.BeginTroopMove(0, f.me);
+        ASSERT_NE(g.MoveRange(), nullptr);
+        g.StopGamePlay();
+        EXPECT_EQ(g.MoveRange(), nullptr);
+    }
+}
+
 TEST(MoveModes, ComputerActionAndMissileFlightSetUp) {
     Fixture f;
     f.me = f.w.Troop(0, 0, 0, 2);
