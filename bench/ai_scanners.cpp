@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "bench/jammed_scene.h"
+#include "bench/scanner_bench.h"
+#include "bench/scanner_runs.h"
 #include "bench/spatial_scene.h"
 #include "rules/ai_scanners.h"
 #include "rules/combat_values.h"
@@ -13,119 +15,63 @@
 
 namespace {
 
-struct Unit {
-    int list, index;
-};
+using scanbench::Unit;
 
 BRPCGame& Scene() {
     static spatial::World w = MakeSpatialScene();
     return w.G();
 }
 
+// Every troop slot of the side lists.
 const std::vector<Unit>& Units() {
     static const std::vector<Unit> units = [] {
-        std::vector<Unit> out;
         BRPCGame& g = Scene();
-        for (int list = 0; list < 9; ++list)
-            for (int i = 0; i < g.Troops().List(list).count; ++i) out.push_back({list, i});
-        for (int c = 0; c < 8; ++c) g.GetCountry(c).targetCountry = static_cast<uint16_t>((c + 1) % 8);
+        std::vector<Unit> out = scanbench::CollectUnits(g, {.presentOnly = false});
+        scanbench::TargetNextCountry(g, 8);
         return out;
     }();
     return units;
 }
 
-void PerUnit(benchmark::State& state) {
-    state.counters["per_unit"] =
-        benchmark::Counter(static_cast<double>(Units().size()),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+template <class F>
+void ForEachUnit(benchmark::State& state, F&& f) {
+    scanbench::ForEachUnit(state, Scene(), Units(), f);
 }
 
 template <class F>
-void ForEachUnitRange(F&& f) {
-    BRPCGame& g = Scene();
-    for (const Unit& u : Units()) {
-        BRPCMoveRange range(g, u.list, u.index);
-        range.budget = g.GetTroop(u.list, u.index)->GetMovePoints(g);
-        range.zocPass = 1;
-        range.Compute();
-        range.MarkStopHexes(nullptr, nullptr);
-        f(u, range);
-    }
+void ForEachUnitRange(benchmark::State& state, F&& f) {
+    scanbench::ForEachUnitRange(state, Scene(), Units(), f);
 }
 
-void BM_RangeOnly(benchmark::State& state) {
-    for (auto _ : state)
-        ForEachUnitRange([](const Unit&, BRPCMoveRange& r) { benchmark::DoNotOptimize(&r); });
-    PerUnit(state);
-}
-
-void BM_ReachableFree(benchmark::State& state) {
-    for (auto _ : state)
-        ForEachUnitRange([](const Unit&, BRPCMoveRange& r) {
-            BRPCReachableFreeHexScanner s(r, r.budget / 2);
-            benchmark::DoNotOptimize(s.Run(r.originCol, r.originRow, r.budget));
-        });
-    PerUnit(state);
-}
-
-void BM_StopHexes(benchmark::State& state) {
-    BRPCGame& g = Scene();
-    for (auto _ : state)
-        ForEachUnitRange([&g](const Unit& u, BRPCMoveRange& r) {
-            BRPCNearestStopHexScanner nearest(g, u.list, u.index, r);
-            nearest.Run(r.originCol, r.originRow, r.budget);
-            BRPCCheapestStopHexScanner cheapest(g, u.list, u.index, r);
-            cheapest.Run(r.originCol, r.originRow, r.budget);
-            BRPCRandomStopHexScanner random(g, u.list, u.index, r);
-            random.Run(r.originCol, r.originRow, r.budget);
-            benchmark::DoNotOptimize(nearest.resultCol + cheapest.resultCol + random.resultCol);
-        });
-    PerUnit(state);
-}
+void BM_RangeOnly(benchmark::State& state) { ForEachUnitRange(state, scanbench::RangeOnly); }
+void BM_ReachableFree(benchmark::State& state) { ForEachUnitRange(state, scanbench::ReachableFree); }
+void BM_StopHexes(benchmark::State& state) { ForEachUnitRange(state, scanbench::StopHexes); }
 
 void BM_TerrainKind(benchmark::State& state) {
-    BRPCGame& g = Scene();
-    for (auto _ : state)
-        for (const Unit& u : Units()) {
-            BRPCTerrainKindScanner s(g, u.list, u.index, -1, 1u << kLandMediumCity);
-            benchmark::DoNotOptimize(s.RunFromTroop());
-        }
-    PerUnit(state);
+    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
+        BRPCTerrainKindScanner s(g, u.list, u.index, -1, 1u << kLandMediumCity);
+        benchmark::DoNotOptimize(s.RunFromTroop());
+    });
 }
 
 void BM_BuildingTarget(benchmark::State& state) {
-    BRPCGame& g = Scene();
-    for (auto _ : state)
-        for (const Unit& u : Units()) {
-            BRPCBuildingTargetScanner s(g, u.list, u.index);
-            s.mode = 1;
-            benchmark::DoNotOptimize(s.RunFromTroop());
-        }
-    PerUnit(state);
+    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
+        BRPCBuildingTargetScanner s(g, u.list, u.index);
+        s.mode = 1;
+        benchmark::DoNotOptimize(s.RunFromTroop());
+    });
 }
 
 template <class Scanner>
 void BM_Reach(benchmark::State& state) {
-    BRPCGame& g = Scene();
-    for (auto _ : state)
-        for (const Unit& u : Units()) {
-            Scanner s(g, u.list, u.index, -1);
-            benchmark::DoNotOptimize(s.RunFromTroop());
-        }
-    PerUnit(state);
+    ForEachUnit(state, scanbench::Reach<Scanner>);
 }
 
 // The target scanners on the scene whose guided attacks read the jamming cover.
 template <class Scanner>
 void BM_JammedReach(benchmark::State& state) {
     static spatial::World jammed = MakeJammedScene();
-    BRPCGame& g = jammed.G();
-    for (auto _ : state)
-        for (const Unit& u : Units()) {
-            Scanner s(g, u.list, u.index, -1);
-            benchmark::DoNotOptimize(s.RunFromTroop());
-        }
-    PerUnit(state);
+    scanbench::ForEachUnit(state, jammed.G(), Units(), scanbench::Reach<Scanner>);
 }
 
 // CoverValue for every country on every hex of both covered layers of the jammed scene: with
@@ -147,41 +93,27 @@ void BM_CoverValue(benchmark::State& state) {
 }
 
 void BM_UsableTerrain(benchmark::State& state) {
-    BRPCGame& g = Scene();
-    for (auto _ : state)
-        for (const Unit& u : Units()) {
-            BRPCUsableTerrainScanner s(g, u.list, u.index, g.GetWeapon(0));
-            benchmark::DoNotOptimize(s.RunFromTroop());
-        }
-    PerUnit(state);
+    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
+        BRPCUsableTerrainScanner s(g, u.list, u.index, g.GetWeapon(0));
+        benchmark::DoNotOptimize(s.RunFromTroop());
+    });
 }
 
 void BM_SimpleFinders(benchmark::State& state) {
-    BRPCGame& g = Scene();
-    for (auto _ : state)
-        for (const Unit& u : Units()) {
-            const BRPCTroop& t = *g.GetTroop(u.list, u.index);
-            const int country = u.list < 8 ? u.list : 0;
-            BRPCMarkedGroundUnitScanner marked(g, country, true, true, true);
-            marked.Run(t.col, t.row, 5);
-            BRPCWeaponUnitScanner weapon(g, country, t.weapon);
-            weapon.Run(t.col, t.row, 5);
-            BRPCWithinDistanceScanner within(g.MapWidth(), g.MapHeight(), 64, 64, 10);
-            within.Run(t.col, t.row, 5);
-            benchmark::DoNotOptimize(marked.Found() + weapon.Found() + within.Found());
-        }
-    PerUnit(state);
+    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
+        const BRPCTroop& t = *g.GetTroop(u.list, u.index);
+        const int country = u.list < 8 ? u.list : 0;
+        BRPCMarkedGroundUnitScanner marked(g, country, true, true, true);
+        marked.Run(t.col, t.row, 5);
+        BRPCWeaponUnitScanner weapon(g, country, t.weapon);
+        weapon.Run(t.col, t.row, 5);
+        BRPCWithinDistanceScanner within(g.MapWidth(), g.MapHeight(), 64, 64, 10);
+        within.Run(t.col, t.row, 5);
+        benchmark::DoNotOptimize(marked.Found() + weapon.Found() + within.Found());
+    });
 }
 
-void BM_MarkOwnAirZoc(benchmark::State& state) {
-    BRPCGame& g = Scene();
-    std::vector<uint8_t> buffer(static_cast<size_t>(g.MapWidth() * g.MapHeight()));
-    for (auto _ : state)
-        for (int c = 0; c < 8; ++c) {
-            MarkOwnAirZoc(g, c, buffer.data());
-            benchmark::DoNotOptimize(buffer.data());
-        }
-}
+void BM_MarkOwnAirZoc(benchmark::State& state) { scanbench::MarkEveryCountry<MarkOwnAirZoc>(state, Scene()); }
 
 }  // namespace
 

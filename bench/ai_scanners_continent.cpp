@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/scanner_bench.h"
+#include "bench/scanner_runs.h"
 #include "game/game.h"
 #include "game/land.h"
 #include "rules/ai_scanners.h"
@@ -131,22 +132,13 @@ BRPCGame* Game(benchmark::State& state) {
 // Runs f(game, unit) for every unit on each iteration and reports the per-unit figure.
 template <class F>
 void ForEachUnit(benchmark::State& state, F&& f) {
-    BRPCGame* g = Game(state);
-    if (!g) return;
-    const std::vector<Unit>& units = Continent().units;
-    for (auto _ : state)
-        for (const Unit& u : units) f(*g, u);
-    scanbench::SetPerUnit(state, units.size());
+    if (BRPCGame* g = Game(state)) scanbench::ForEachUnit(state, *g, Continent().units, f);
 }
 
 // The same with the unit's own range computed first, for the borrowed-range scanners.
 template <class F>
 void ForEachUnitRange(benchmark::State& state, F&& f) {
-    ForEachUnit(state, [&f](BRPCGame& g, const Unit& u) {
-        BRPCMoveRange range(g, u.list, u.index);
-        scanbench::PrepareUnitRange(g, u, range);
-        f(g, u, range);
-    });
+    if (BRPCGame* g = Game(state)) scanbench::ForEachUnitRange(state, *g, Continent().units, f);
 }
 
 int CountryOf(const Unit& u) { return u.list < kCountryCount ? u.list : 0; }
@@ -166,66 +158,31 @@ void BM_MapInfo(benchmark::State& state) {
     state.counters["with_target"] = targeted;
 }
 
-void BM_RangeOnly(benchmark::State& state) {
-    ForEachUnitRange(state, [](BRPCGame&, const Unit&, BRPCMoveRange& r) { benchmark::DoNotOptimize(&r); });
-}
+void BM_RangeOnly(benchmark::State& state) { ForEachUnitRange(state, scanbench::RangeOnly); }
 
 // ---- Scanners over a borrowed range ----
 
-void BM_ReachableFree(benchmark::State& state) {
-    ForEachUnitRange(state, [](BRPCGame&, const Unit&, BRPCMoveRange& r) {
-        BRPCReachableFreeHexScanner s(r, r.budget / 2);
-        benchmark::DoNotOptimize(s.Run(r.originCol, r.originRow, r.budget));
-    });
-}
+void BM_ReachableFree(benchmark::State& state) { ForEachUnitRange(state, scanbench::ReachableFree); }
 
-void BM_StopHexes(benchmark::State& state) {
-    ForEachUnitRange(state, [](BRPCGame& g, const Unit& u, BRPCMoveRange& r) {
-        BRPCNearestStopHexScanner nearest(g, u.list, u.index, r);
-        nearest.Run(r.originCol, r.originRow, r.budget);
-        BRPCCheapestStopHexScanner cheapest(g, u.list, u.index, r);
-        cheapest.Run(r.originCol, r.originRow, r.budget);
-        BRPCRandomStopHexScanner random(g, u.list, u.index, r);
-        random.Run(r.originCol, r.originRow, r.budget);
-        benchmark::DoNotOptimize(nearest.resultCol + cheapest.resultCol + random.resultCol);
-    });
-}
+void BM_StopHexes(benchmark::State& state) { ForEachUnitRange(state, scanbench::StopHexes); }
 
 template <class Scanner>
 void BM_ClearHex(benchmark::State& state) {
-    ForEachUnitRange(state, [](BRPCGame& g, const Unit& u, BRPCMoveRange& r) {
-        Scanner s(g, r, u.list, u.index);
-        benchmark::DoNotOptimize(s.Run(r.originCol, r.originRow, r.budget));
-    });
+    ForEachUnitRange(state, scanbench::ClearHex<Scanner>);
 }
 
-void BM_AttackPosition(benchmark::State& state) {
-    ForEachUnitRange(state, [](BRPCGame& g, const Unit& u, BRPCMoveRange& r) {
-        if (u.targetList < 0) return;
-        const BRPCTroop& target = *g.GetTroop(u.targetList, u.targetIndex);
-        BRPCAttackPositionScanner s(g, u.list, u.index, u.targetList, u.targetIndex, r);
-        benchmark::DoNotOptimize(s.Run(target.col, target.row, r.budget));
-    });
-}
+void BM_AttackPosition(benchmark::State& state) { ForEachUnitRange(state, scanbench::AttackPosition); }
 
 // ---- Scanners over the unit's own range ----
 
-// A reach scanner built with (list, index, budget -1) and run around the unit.
 template <class Scanner>
 void BM_Reach(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        Scanner s(g, u.list, u.index, -1);
-        benchmark::DoNotOptimize(s.RunFromTroop());
-    });
+    ForEachUnit(state, scanbench::Reach<Scanner>);
 }
 
-// A reach scanner built with (list, index) alone.
 template <class Scanner>
 void BM_ReachNoBudget(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        Scanner s(g, u.list, u.index);
-        benchmark::DoNotOptimize(s.RunFromTroop());
-    });
+    ForEachUnit(state, scanbench::ReachNoBudget<Scanner>);
 }
 
 void BM_TerrainKind(benchmark::State& state) {
@@ -254,79 +211,18 @@ void BM_UsableTerrain(benchmark::State& state) {
     });
 }
 
-void BM_Withdraw(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        const BRPCTroop& t = *g.GetTroop(u.list, u.index);
-        BRPCWithdrawHexScanner s(g, u.list, u.index, -1, t.col, t.row);
-        s.SetBestOnly();
-        benchmark::DoNotOptimize(s.RunFromTroop());
-    });
-}
-
-void BM_RandomSafe(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        const int building = g.BuildingCount() ? (u.list * 37 + u.index) % g.BuildingCount() : 0;
-        BRPCRandomSafeHexScanner s(g, u.list, u.index, -1, building);
-        benchmark::DoNotOptimize(s.RunFromTroop());
-    });
-}
-
-void BM_BuildingByOwner(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        BRPCBuildingByOwnerScanner s(g, u.list, u.index, -1);
-        s.acceptOwn = s.acceptAllied = 1;
-        s.AcceptNeutralAndForeign();
-        benchmark::DoNotOptimize(s.RunFromTroop());
-    });
-}
-
-void BM_RefitPoint(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        BRPCRefitPointScanner s(g, u.list, u.index, -1);
-        s.needRefuel = s.needRearm = 1;
-        benchmark::DoNotOptimize(s.RunFromTroop());
-    });
-}
-
-void BM_AttackTarget(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        BRPCAttackTargetScanner s(g, u.list, u.index, g.GetTroop(u.list, u.index)->GetMovePoints(g) + 3);
-        benchmark::DoNotOptimize(s.RunFromTroop());
-    });
-}
-
-void BM_FriendlyTroop(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        BRPCFriendlyTroopScanner s(g, u.list, u.index, -1);
-        s.IncludeGround();
-        benchmark::DoNotOptimize(s.RunFromTroop());
-    });
-}
-
-void BM_ObjectiveBuilding(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        BRPCObjectiveBuildingScanner s(g, u.list, u.index, -1, 0x1FF, false);
-        benchmark::DoNotOptimize(s.RunFromTroop());
-    });
-}
-
-void BM_MergePartner(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        BRPCMergePartnerScanner s(g, u.list, u.index, 2);
-        benchmark::DoNotOptimize(s.RunFromTroop());
-    });
-}
+void BM_Withdraw(benchmark::State& state) { ForEachUnit(state, scanbench::Withdraw); }
+void BM_RandomSafe(benchmark::State& state) { ForEachUnit(state, scanbench::RandomSafe); }
+void BM_BuildingByOwner(benchmark::State& state) { ForEachUnit(state, scanbench::BuildingByOwner); }
+void BM_RefitPoint(benchmark::State& state) { ForEachUnit(state, scanbench::RefitPoint); }
+void BM_AttackTarget(benchmark::State& state) { ForEachUnit(state, scanbench::AttackTarget); }
+void BM_FriendlyTroop(benchmark::State& state) { ForEachUnit(state, scanbench::FriendlyTroop); }
+void BM_ObjectiveBuilding(benchmark::State& state) { ForEachUnit(state, scanbench::ObjectiveBuilding); }
+void BM_MergePartner(benchmark::State& state) { ForEachUnit(state, scanbench::MergePartner); }
 
 // ---- Scanners run around the unit's hex ----
 
-// The supplier's question around each unit, radius twice its move points.
-void BM_SupplyNeed(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        const BRPCTroop& t = *g.GetTroop(u.list, u.index);
-        BRPCSupplyNeedScanner s(g, CountryOf(u), 36);
-        benchmark::DoNotOptimize(s.Run(t.col, t.row, 2 * t.GetMovePoints(g)));
-    });
-}
+void BM_SupplyNeed(benchmark::State& state) { ForEachUnit(state, scanbench::SupplyNeed); }
 
 // The found-flag finders, radius 5 around the unit.
 void BM_SimpleFinders(benchmark::State& state) {

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "bench/jammed_scene.h"
+#include "bench/scanner_bench.h"
+#include "bench/scanner_runs.h"
 #include "bench/spatial_scene.h"
 #include "rules/ai_scanners_support.h"
 #include "rules/move_range.h"
 
 namespace {
 
-struct Unit {
-    int list, index;
-};
+using scanbench::Unit;
 
 // The reference scene with buildings worth repairing (durability 1-10 of 10) and targets set.
 BRPCGame& Scene() {
@@ -24,7 +24,7 @@ BRPCGame& Scene() {
         s.Commit();
         std::mt19937 rng(99);
         for (BRPCBuilding& b : s.G().Buildings()) b.durability = static_cast<uint8_t>(1 + rng() % 10);
-        for (int c = 0; c < 8; ++c) s.G().GetCountry(c).targetCountry = static_cast<uint16_t>((c + 1) % 9);
+        scanbench::TargetNextCountry(s.G(), 9);
         for (int list = 0; list < 9; ++list)
             for (int i = 0; i < s.G().Troops().List(list).count; ++i) {
                 BRPCTroop& t = *s.G().GetTroop(list, i);
@@ -36,118 +36,43 @@ BRPCGame& Scene() {
     return w.G();
 }
 
+// Every troop slot of the side lists.
 const std::vector<Unit>& Units() {
-    static const std::vector<Unit> units = [] {
-        std::vector<Unit> out;
-        BRPCGame& g = Scene();
-        for (int list = 0; list < 9; ++list)
-            for (int i = 0; i < g.Troops().List(list).count; ++i) out.push_back({list, i});
-        return out;
-    }();
+    static const std::vector<Unit> units = scanbench::CollectUnits(Scene(), {.presentOnly = false});
     return units;
-}
-
-void PerUnit(benchmark::State& state) {
-    state.counters["per_unit"] =
-        benchmark::Counter(static_cast<double>(Units().size()),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 template <class F>
 void ForEachUnit(benchmark::State& state, F&& f) {
-    BRPCGame& g = Scene();
-    for (auto _ : state)
-        for (const Unit& u : Units()) f(g, u);
-    PerUnit(state);
+    scanbench::ForEachUnit(state, Scene(), Units(), f);
 }
 
 void BM_RangeOnly(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        BRPCMoveRange range(g, u.list, u.index);
-        range.budget = g.GetTroop(u.list, u.index)->GetMovePoints(g);
-        range.zocPass = 1;
-        range.Compute();
-        range.MarkStopHexes(nullptr, nullptr);
-        benchmark::DoNotOptimize(&range);
-    });
+    scanbench::ForEachUnitRange(state, Scene(), Units(), scanbench::RangeOnly);
 }
 
-// A reach scanner built with (list, index, budget -1) and run around the unit.
 template <class Scanner>
 void BM_Reach(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        Scanner s(g, u.list, u.index, -1);
-        benchmark::DoNotOptimize(s.RunFromTroop());
-    });
+    ForEachUnit(state, scanbench::Reach<Scanner>);
 }
 
-void BM_BuildingByOwner(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        BRPCBuildingByOwnerScanner s(g, u.list, u.index, -1);
-        s.acceptOwn = s.acceptAllied = 1;
-        s.AcceptNeutralAndForeign();
-        benchmark::DoNotOptimize(s.RunFromTroop());
-    });
-}
-
-void BM_RefitPoint(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        BRPCRefitPointScanner s(g, u.list, u.index, -1);
-        s.needRefuel = s.needRearm = 1;
-        benchmark::DoNotOptimize(s.RunFromTroop());
-    });
-}
-
-void BM_AttackTarget(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        BRPCAttackTargetScanner s(g, u.list, u.index, g.GetTroop(u.list, u.index)->GetMovePoints(g) + 3);
-        benchmark::DoNotOptimize(s.RunFromTroop());
-    });
-}
+void BM_BuildingByOwner(benchmark::State& state) { ForEachUnit(state, scanbench::BuildingByOwner); }
+void BM_RefitPoint(benchmark::State& state) { ForEachUnit(state, scanbench::RefitPoint); }
+void BM_AttackTarget(benchmark::State& state) { ForEachUnit(state, scanbench::AttackTarget); }
 
 // The same on the scene whose guided attacks read the jamming cover.
 void BM_JammedAttackTarget(benchmark::State& state) {
     static spatial::World jammed = MakeJammedScene();
-    BRPCGame& g = jammed.G();
-    for (auto _ : state)
-        for (const Unit& u : Units()) {
-            BRPCAttackTargetScanner s(g, u.list, u.index, g.GetTroop(u.list, u.index)->GetMovePoints(g) + 3);
-            benchmark::DoNotOptimize(s.RunFromTroop());
-        }
-    PerUnit(state);
+    scanbench::ForEachUnit(state, jammed.G(), Units(), scanbench::AttackTarget);
 }
 
-void BM_FriendlyTroop(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        BRPCFriendlyTroopScanner s(g, u.list, u.index, -1);
-        s.IncludeGround();
-        benchmark::DoNotOptimize(s.RunFromTroop());
-    });
-}
+void BM_FriendlyTroop(benchmark::State& state) { ForEachUnit(state, scanbench::FriendlyTroop); }
+void BM_ObjectiveBuilding(benchmark::State& state) { ForEachUnit(state, scanbench::ObjectiveBuilding); }
+void BM_MergePartner(benchmark::State& state) { ForEachUnit(state, scanbench::MergePartner); }
 
-void BM_ObjectiveBuilding(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        BRPCObjectiveBuildingScanner s(g, u.list, u.index, -1, 0x1FF, false);
-        benchmark::DoNotOptimize(s.RunFromTroop());
-    });
-}
-
-void BM_MergePartner(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        BRPCMergePartnerScanner s(g, u.list, u.index, 2);
-        benchmark::DoNotOptimize(s.RunFromTroop());
-    });
-}
-
-// The supplier's question around each unit, radius twice its move points: one range for each
-// needy troop near enough to reach the centre.
-void BM_SupplyNeed(benchmark::State& state) {
-    ForEachUnit(state, [](BRPCGame& g, const Unit& u) {
-        const BRPCTroop& t = *g.GetTroop(u.list, u.index);
-        BRPCSupplyNeedScanner s(g, u.list < 8 ? u.list : 0, 36);
-        benchmark::DoNotOptimize(s.Run(t.col, t.row, 2 * t.GetMovePoints(g)));
-    });
-}
+// The supplier's question around each unit: one range for each needy troop near enough to
+// reach the centre.
+void BM_SupplyNeed(benchmark::State& state) { ForEachUnit(state, scanbench::SupplyNeed); }
 
 // The home-distance maps of the target "none" (the map centre) for every movement type, from
 // a cold cache.

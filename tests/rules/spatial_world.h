@@ -44,7 +44,10 @@ inline std::string LandLine(const BRPCLand& l) {
     return Csv(kLandColumns, c);
 }
 
-inline std::string TypeName(int i) { return "T" + N(i); }
+inline std::string TypeName(int i) {
+    std::string name = "T";
+    return name += N(i);
+}
 
 inline std::string WeaponLine(const BRPCWeapon& w) {
     std::map<int, std::string> c{{0, w.name[0] ? w.name : "W"},
