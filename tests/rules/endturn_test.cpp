@@ -25,7 +25,9 @@ enum Weapon {
     kInterceptor,          // a tank whose type intercepts ground troops one hex away
     kScout,                // a tank that sees the whole map
     kLauncher,             // a tank that fires the missile
+    kAntiMissile,          // a tank whose type shoots down missiles one hex away
 };
+constexpr int kAntiMissileType = 20;
 enum Land { kPlain = 0, kAirport, kPad, kTown, kPillboxLand, kWaste, kBridge };
 constexpr int kMissileLayer = 1;
 constexpr int kGround = 2;
@@ -85,8 +87,14 @@ spatial::World MakeWorld() {
     launcher.arms[0].kind = kArmBallistic;
     launcher.missileWeapon = kMissile + 1;
     w.weapons.push_back(launcher);
+    BRPCWeapon antiMissile = tank;
+    antiMissile.weaponType = kAntiMissileType;
+    antiMissile.arms[0].attack[0] = antiMissile.arms[0].attack[6] = 60;  // high air and missiles
+    w.weapons.push_back(antiMissile);
     for (BRPCWeapon& x : w.weapons) x.available = 1;
     w.types[1].zocRadius[kGround] = 1;
+    // Its anti-missile zone comes from the high-air radius; the search for it uses the missile's layer.
+    w.types[kAntiMissileType].zocRadius[0] = w.types[kAntiMissileType].zocRadius[kMissileLayer] = 1;
     w.Commit();
     return w;
 }
@@ -274,6 +282,53 @@ TEST(MissileFlight, FliesItsMovePointsEachTurnAndStrikesTheBuildingOnArrival) {
     EXPECT_EQ(f.G().computerActing, 0);
     EXPECT_EQ(f.G().interactionActive, 0);
     EXPECT_EQ(f.G().MoveRange(), nullptr);
+}
+
+TEST(MissileFlight, AnEnemyAntiMissileZoneStopsTheFlightAndItsTroopFiresAtTheMissile) {
+    struct Case {
+        const char* name;
+        bool rule31;
+        std::initializer_list<int> draws;
+        int col;  // where the missile ends; -1: shot down
+    };
+    const Case cases[] = {
+        {"rule 31 off: flies on unhindered", false, {}, 3},
+        {"intercepted and survives", true, {0, 99, 99, 99, 99, 99}, 2},
+        {"intercepted and shot down", true, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Field f;
+        f.w.Rule(31, c.rule31);
+        BRPCBuilding& town = f.Building(8, 1, kTown, 2);
+        const int m = f.Missile(0, 1, 1, 0, 0);
+        // Next to (2,1) and (3,1) of the flight path, two hexes from (1,1).
+        const int battery = f.w.Troop(1, kAntiMissile, 3, 0);
+        f.Sight();
+        Script(f.G(), c.draws);
+        f.G().FlyMissile(0, m);
+        const bool intercepted = c.rule31;
+        EXPECT_EQ(f.T(1, battery).ammo[0], intercepted ? 9 : 10);
+        if (intercepted) {
+            EXPECT_EQ(f.G().engagement.side[0].list, 1);
+            EXPECT_EQ(f.G().engagement.side[0].index, battery);
+            EXPECT_EQ(f.G().engagement.side[1].list, 100);
+            EXPECT_EQ(f.G().engagement.side[1].index, m);
+        }
+        EXPECT_EQ(town.durability, 20);  // no strike
+        EXPECT_FALSE(f.G().IsTroopAtHex(0, 1, kMissileLayer));
+        for (int col = 1; col < 9; ++col)
+            EXPECT_EQ(f.G().IsTroopStandingAt(col, 1, kMissileLayer, 100, m), col == c.col) << col;
+        if (c.col < 0) {
+            EXPECT_FALSE(f.T(100, m).InUse());
+            continue;
+        }
+        const BRPCTroop& t = f.T(100, m);
+        EXPECT_EQ(t.col, c.col);
+        EXPECT_EQ(t.row, 1);
+        EXPECT_EQ(t.fuel, 20 - c.col);
+        EXPECT_EQ(t.flags, kTroopMissile | kTroopActed);
+    }
 }
 
 TEST(MissileFlight, StrikesWhatItIsAimedAtOrIsRemovedWhenTheTargetIsGone) {
