@@ -22,7 +22,7 @@ constexpr size_t kMaxCampaignFileBytes = 64u << 20;
 namespace BRPCMsg {
 // Main window, from the game-flow thread when a campaign goes on to its next stage: answer with
 // BRPCGame::AnswerCampaignStage (its briefing callback runs the briefing dialog in mode 0), then
-// update the title; on Refused finish the game. The flow thread waits on the report request.
+// update the title; on Refused finish the game. The flow thread waits on its own request slot.
 constexpr uint32_t MainCampaignStage = 1187;
 }  // namespace BRPCMsg
 

@@ -352,7 +352,7 @@ bool BRPCGame::ResumeCampaignStage(const std::function<void()>& showBriefing) {
 
 BRPCGame::StageAnswer BRPCGame::AnswerCampaignStage(const std::function<void()>& showBriefing) {
     // A stop answers the request with 0 and the message may still arrive afterwards.
-    if (!campaignStageAsked_ || requests_.IsStopping() || !requests_.IsWaiting(BRPCRequestSlot::CampaignStage))
+    if (requests_.IsStopping() || !IsCampaignStageAsked())
         return StageAnswer::NotAsked;
     const bool started = ResumeCampaignStage(showBriefing);
     // A stop during the briefing has answered the flow thread already; the stop ends the game.
@@ -363,13 +363,10 @@ BRPCGame::StageAnswer BRPCGame::AnswerCampaignStage(const std::function<void()>&
 bool BRPCGame::RestartCampaignInPlace(std::atomic<bool>& stopFlag) {
     if (requests_.IsStopping()) return false;  // stopped from outside: the game ends here
     bool posted = false;
-    // Raised before the request is installed, so whoever sees the request also sees the flag.
-    campaignStageAsked_ = true;
     const int answer = requests_.Await(BRPCRequestSlot::CampaignStage, [this, &posted] {
         posted = requests_.Window().PostToMain(BRPCMsg::MainCampaignStage, 0, 0);
         return posted;
     });
-    campaignStageAsked_ = false;
     const bool loaded = posted ? answer == 1 : !requests_.IsStopping() && ResumeCampaignStage();
     return loaded && ResumeFlowAfterRestart(stopFlag);
 }

@@ -154,6 +154,17 @@ public:
     std::vector<BRPCPillbox>& Pillboxes() { return pillboxes_; }
     BRPCBuilding& GetBuilding(int i) { return buildings_[i]; }
     const BRPCBuilding& GetBuilding(int i) const { return buildings_[i]; }
+    // The building standing on a hex: its index, -1 when none (also off the map or for a cell
+    // naming no building of the list).
+    int BuildingIndexAt(int col, int row) const;
+    BRPCBuilding* BuildingOnHex(int col, int row) {
+        const int b = BuildingIndexAt(col, row);
+        return b < 0 ? nullptr : &buildings_[b];
+    }
+    const BRPCBuilding* BuildingOnHex(int col, int row) const {
+        const int b = BuildingIndexAt(col, row);
+        return b < 0 ? nullptr : &buildings_[b];
+    }
     BRPCPillbox& GetPillbox(int i) { return pillboxes_[i]; }
     const BRPCLand& BuildingLand(const BRPCBuilding& b) const { return GetLand(b.terrain); }
 
@@ -823,7 +834,7 @@ public:
     // in; true when the loop is to begin again. stopFlag is the thread's own stop flag.
     bool RestartCampaignInPlace(std::atomic<bool>& stopFlag);
     // The flow thread waits for the window thread to load the next stage.
-    bool IsCampaignStageAsked() const { return campaignStageAsked_; }
+    bool IsCampaignStageAsked() const { return requests_.IsWaiting(BRPCRequestSlot::CampaignStage); }
     enum class StageAnswer { NotAsked, Refused, Started };
     // Window thread, on BRPCMsg::MainCampaignStage: when the flow thread still waits for it,
     // loads the next stage (showBriefing runs once it is in place, and returns when the
@@ -843,7 +854,6 @@ private:
     // What stopping a game empties, without touching the flow thread.
     void ClearPlayState();
     std::vector<BRPCTroop> carryOver_;
-    std::atomic<bool> campaignStageAsked_{false};
     std::mutex flowStopMutex_;
 
 public:

@@ -181,3 +181,9 @@ int BRPCGame::GetForceValue(int country) const {
 bool BRPCGame::IsOnLeadSide(int country) const {
     return IsLeadCountry(country) || IsAllied(country, turn_.leadCountry);
 }
+
+int BRPCGame::BuildingIndexAt(int col, int row) const {
+    if (!IsOnMap(col, row)) return -1;
+    const int b = CellAt(col, row).building;
+    return b > 0 && b <= BuildingCount() ? b - 1 : -1;
+}

@@ -138,9 +138,9 @@ BRPCBuildingTargetScanner::BRPCBuildingTargetScanner(BRPCGame& game, int list, i
 
 void BRPCBuildingTargetScanner::Visit(int col, int row) {
     if (!Reached(col, row)) return;
-    const int b = game_.CellAt(col, row).building;
-    if (b == 0 || HomeDistance(col, row) < 0) return;
-    const int owner = game_.GetBuilding(b - 1).owner;
+    const BRPCBuilding* b = game_.BuildingOnHex(col, row);
+    if (!b || HomeDistance(col, row) < 0) return;
+    const int owner = b->owner;
     const bool take = mode == 0 ? owner == 0 : owner != 0 && !game_.IsAllied(country_, owner - 1);
     if (take) AddCandidate(col, row, Cost(col, row), 0);
 }
@@ -162,15 +162,15 @@ BRPCCaptureTargetScanner::BRPCCaptureTargetScanner(BRPCGame& game, int list, int
 
 void BRPCCaptureTargetScanner::Visit(int col, int row) {
     if (!Reached(col, row)) return;
-    const int b = game_.CellAt(col, row).building;
-    if (b == 0) return;
-    const BRPCBuilding& building = game_.GetBuilding(b - 1);
+    const int b = game_.BuildingIndexAt(col, row);
+    if (b < 0) return;
+    const BRPCBuilding& building = game_.GetBuilding(b);
     if (building.owner != 0 && game_.IsAllied(country_, building.owner - 1)) return;
     const BRPCLand& land = game_.BuildingLand(building);
     int score = land.income + 100 * (land.stowCapacity + land.searchRadius[0]) + (land.fourthMask ? 400 : 0);
     const int cost = Cost(col, row);
     if (range_->CanStopAt(col, row) && cost <= stopBudget_) score += stopBudget_ - cost + 100000;
-    AddCandidate(col, row, score, b);
+    AddCandidate(col, row, score, b + 1);
 }
 
 BRPCRangedTargetScanner::BRPCRangedTargetScanner(BRPCGame& game, int list, int index, int budget)

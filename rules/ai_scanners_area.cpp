@@ -118,9 +118,9 @@ BRPCForeignBuildingScanner::BRPCForeignBuildingScanner(const BRPCGame& game, int
 
 void BRPCForeignBuildingScanner::Visit(int col, int row) {
     if (flag_ || !OnMap(col, row)) return;
-    const int b = game_.CellAt(col, row).building;
-    if (b == 0) return;
-    const int owner = game_.GetBuilding(b - 1).owner;
+    const BRPCBuilding* b = game_.BuildingOnHex(col, row);
+    if (!b) return;
+    const int owner = b->owner;
     if (owner != 0 && !game_.IsAllied(country_, owner - 1)) flag_ = 1;
 }
 

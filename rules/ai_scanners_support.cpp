@@ -47,10 +47,6 @@ bool CheaperThanBest(uint8_t bestOnly, const BRPCCandidateList& list, int best, 
     return !bestOnly || list.count == 0 || cost < best;
 }
 
-const BRPCBuilding* BuildingAt(const BRPCGame& g, int col, int row) {
-    const int b = g.CellAt(col, row).building;
-    return b == 0 ? nullptr : &g.GetBuilding(b - 1);
-}
 }  // namespace
 
 // ---- Buildings by owner ----------------------------------------------------------------------
@@ -60,16 +56,16 @@ BRPCBuildingByOwnerScanner::BRPCBuildingByOwnerScanner(BRPCGame& game, int list,
 
 void BRPCBuildingByOwnerScanner::Visit(int col, int row) {
     if (!Reached(col, row)) return;
-    const int b = game_.CellAt(col, row).building;
-    if (b == 0) return;
+    const int b = game_.BuildingIndexAt(col, row);
+    if (b < 0) return;
     const int home = HomeDistance(col, row);
     if (home < 0) return;
-    const int owner = game_.GetBuilding(b - 1).owner;
+    const int owner = game_.GetBuilding(b).owner;
     const bool take = owner == 0                            ? acceptNeutral
                       : owner - 1 == country_               ? acceptOwn
                       : game_.IsAllied(country_, owner - 1) ? acceptAllied
                                                             : acceptForeign;
-    if (take) AddCandidate(col, row, home, b);
+    if (take) AddCandidate(col, row, home, b + 1);
 }
 
 // ---- Refit points ------------------------------------------------------------------------
@@ -110,7 +106,7 @@ void BRPCRefitPointScanner::VisitTroop(int col, int row, const BRPCHexTroop& t) 
 }
 
 bool BRPCRefitPointScanner::BuildingServes(int col, int row) const {
-    const BRPCBuilding* b = BuildingAt(game_, col, row);
+    const BRPCBuilding* b = game_.BuildingOnHex(col, row);
     if (!b) return false;
     if (needRefuel && !b->CanRefuel(game_, country_, category_)) return false;
     if (needRearm && !b->CanRearm(game_, country_, category_)) return false;
@@ -189,7 +185,7 @@ bool BRPCStowPlaceScanner::HoldsOwnTransport(int col, int row) {
 void BRPCStowPlaceScanner::Visit(int col, int row) {
     if (!Reached(col, row) || game_.GetHomeDistance(country_, kStowMoveType, col, row) < 0) return;
     const int cost = Cost(col, row);
-    const BRPCBuilding* b = BuildingAt(game_, col, row);
+    const BRPCBuilding* b = game_.BuildingOnHex(col, row);
     if (b && b->CanStow(game_, country_, category_) && !HoldsOwnTransport(col, row))
         AddCandidate(col, row, cost, 0);
     if (weapon_->layer != kGroundLayer && weapon_->layer != kLowAirLayer) return;
@@ -214,7 +210,7 @@ BRPCObjectiveBuildingScanner::BRPCObjectiveBuildingScanner(BRPCGame& game, int l
 // Whether the building at (col, row) is an objective, taken directly or (bridge-like kinds for a
 // ground unit) through a neighbour.
 bool BRPCObjectiveBuildingScanner::Qualifies(int col, int row, bool viaNeighbour) const {
-    const BRPCBuilding* b = BuildingAt(game_, col, row);
+    const BRPCBuilding* b = game_.BuildingOnHex(col, row);
     if (!b || b->durability == 0 || b->owner >= 32 || !(ownerMask_ >> b->owner & 1)) return false;
     const int kind = game_.BuildingLand(*b).kind;
     if (kind == kLandCapital && !game_.GetRule(34)) return false;
@@ -287,7 +283,7 @@ BRPCHexPoint BRPCFriendlyBuildingScanner::CheapestNeighbour(int col, int row, bo
 
 void BRPCFriendlyBuildingScanner::Visit(int col, int row) {
     if (!OnMap(col, row)) return;
-    const BRPCBuilding* b = BuildingAt(game_, col, row);
+    const BRPCBuilding* b = game_.BuildingOnHex(col, row);
     if (!b || !b->IsDamaged(game_)) return;
     const bool neutral = b->owner == 0;
     const bool own = b->owner - 1 == country_;
@@ -328,7 +324,7 @@ void BRPCSupplyBuildingScanner::Visit(int col, int row) {
     if (!Reached(col, row)) return;
     const int cost = Cost(col, row);
     if (!CheaperThanBest(flag_, candidates_, free1_, cost)) return;
-    const BRPCBuilding* b = BuildingAt(game_, col, row);
+    const BRPCBuilding* b = game_.BuildingOnHex(col, row);
     if (!b || !b->CanSupplyInPhase(game_, country_, category_)) return;
     const bool room = game_.GetRule(6) ? b->CanStow(game_, country_, category_)
                                        : !game_.IsTroopAtHex(col, row, weapon_->layer);

@@ -25,17 +25,10 @@ bool IsAircraft(const BRPCGame& g, const BRPCTroop& t) {
     return GetWeaponMoveGroup(g.TroopWeapon(t)) == kAirMoveGroup;
 }
 
-// The index of the building on a hex, -1 none.
-int BuildingOnHex(const BRPCGame& g, int col, int row) {
-    if (!g.IsOnMap(col, row)) return -1;
-    const int b = g.CellAt(col, row).building;
-    return b > 0 && b <= g.BuildingCount() ? b - 1 : -1;
-}
-
 // Whether the troop's hex has a building that refuels it, or terrain that does.
 bool BuildingRefuels(const BRPCGame& g, int list, const BRPCTroop& t) {
-    const int b = BuildingOnHex(g, t.col, t.row);
-    return b >= 0 && g.GetBuilding(b).CanRefuel(g, list, GetWeaponCategory(g.TroopWeapon(t)));
+    const BRPCBuilding* b = g.BuildingOnHex(t.col, t.row);
+    return b && b->CanRefuel(g, list, GetWeaponCategory(g.TroopWeapon(t)));
 }
 
 bool TerrainRefuels(const BRPCGame& g, const BRPCTroop& t) {
@@ -104,8 +97,7 @@ void BRPCGame::LeaveForArrival(int oldCol, int oldRow, int col, int row, int com
     if (!leaves || !(stowed || aboard)) return;
     if (stowed) {
         t.flags &= static_cast<uint16_t>(~kTroopStowed);
-        const int b = BuildingOnHex(*this, oldCol, oldRow);
-        if (b >= 0) GetBuilding(b).RemoveStowed(list, index);
+        if (BRPCBuilding* b = BuildingOnHex(oldCol, oldRow)) b->RemoveStowed(list, index);
         MarkHexDirty(oldCol, oldRow);
     }
     LeaveBuildingOrCarrier(list, index);
@@ -132,7 +124,7 @@ bool BRPCGame::BurnArrivalFuel(int cost) {
     const bool fastMove = cost > allowance;
     if (fastMove) cost *= 2;
     if (IsAircraft(*this, t) && !(t.flags & kInside) && !BuildingRefuels(*this, actingList, t))
-        cost = std::max(cost, allowance / (GetRuleRaw(0) ? 4 : 2));
+        cost = std::max(cost, MinimumFlightBurn(*this, t));
     t.fuel = static_cast<uint16_t>(std::max(0, t.fuel - cost));
     return fastMove;
 }

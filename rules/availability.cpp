@@ -36,12 +36,6 @@ bool IsFree(const BRPCGame& g, int list, int index, int col, int row) {
 
 bool IsWorksKind(int kind) { return kind == kLandBridge || kind == kLandDam || kind == kLandTunnel; }
 
-const BRPCBuilding* BuildingAt(const BRPCGame& g, int col, int row) {
-    if (!g.IsOnMap(col, row)) return nullptr;
-    const int b = g.CellAt(col, row).building;
-    return b > 0 && b <= g.BuildingCount() ? &g.GetBuilding(b - 1) : nullptr;
-}
-
 // The carrier a troop is aboard, null when none or the link is out of range.
 const BRPCTroop* CarrierOf(const BRPCGame& g, const BRPCTroop& t, int* list = nullptr) {
     if (!(t.flags & kTroopAboard)) return nullptr;
@@ -196,7 +190,7 @@ bool BRPCGame::CanFireMissile(int list, int index, int, int, bool afterMove) con
 bool BRPCGame::CanOccupy(int list, int index, int col, int row) const {
     if (!IsFree(*this, list, index, col, row) || !(W(*this, list, index).flags & kWeaponMayOccupy))
         return false;
-    const BRPCBuilding* b = BuildingAt(*this, col, row);
+    const BRPCBuilding* b = BuildingOnHex(col, row);
     if (!b) return false;
     const int owner = b->owner - 1;
     return owner < 0 || !IsAllied(list, owner) || (GetRule(23) == 1 && owner != list);
@@ -255,7 +249,7 @@ bool BRPCGame::CanStow(int list, int index, int col, int row) const {
     const BRPCTroop& t = T(*this, list, index);
     const BRPCWeapon& w = TroopWeapon(t);
     if (GetRule(6) != 1 || w.weaponType == kHeadquartersType) return false;
-    const BRPCBuilding* b = BuildingAt(*this, col, row);
+    const BRPCBuilding* b = BuildingOnHex(col, row);
     if (!b) return false;
     if ((t.flags & kTroopStowed) && b->col == t.col && b->row == t.row) return true;
     return b->CanStow(*this, list, GetWeaponCategory(w));
@@ -297,7 +291,7 @@ bool BRPCGame::CanChangeArms(int list, int index, int col, int row, bool afterMo
     const BRPCWeapon& w = TroopWeapon(t);
     if (!w.HasArmSetChoice()) return false;
     if (!afterMove && (t.flags & kTroopAboard)) return CanCarrierSupply(*this, t);
-    const BRPCBuilding* b = BuildingAt(*this, col, row);
+    const BRPCBuilding* b = BuildingOnHex(col, row);
     return b && b->CanRearm(*this, list, GetWeaponCategory(w));
 }
 
@@ -422,7 +416,7 @@ bool BRPCGame::IsInterceptableAt(int col, int row, int list, int index) const {
 
 bool BRPCGame::CanDestroyBuildingAt(int country, int col, int row) const {
     if (!IsOnMap(col, row)) return false;
-    const BRPCBuilding* b = BuildingAt(*this, col, row);
+    const BRPCBuilding* b = BuildingOnHex(col, row);
     if (!b) {
         const int p = FindPillbox(col, row);
         return p >= 0 && pillboxes_[p].durability != 0;
@@ -439,7 +433,7 @@ void BRPCGame::CollectDestroyTargets(std::vector<int32_t>& out, int list, int in
         for (int dir = -1; dir < 6; ++dir) {
             const BRPCHexPoint n = dir < 0 ? BRPCHexPoint{col, row} : Neighbor(col, row, dir);
             if (n.col < 0 || !CanDestroyBuildingAt(list, n.col, n.row)) continue;
-            const BRPCBuilding* b = BuildingAt(*this, n.col, n.row);
+            const BRPCBuilding* b = BuildingOnHex(n.col, n.row);
             if (b && IsWorksKind(BuildingLand(*b).kind) == (dir >= 0)) AppendHex(out, n.col, n.row);
         }
     }
@@ -453,7 +447,7 @@ void BRPCGame::CollectRepairTargets(std::vector<int32_t>& out, int list, int ind
     if (!(flags & (kWeaponWorksOnBridges | kWeaponEngineering))) return;
     for (int dir = -1; dir < 6; ++dir) {
         const BRPCHexPoint n = dir < 0 ? BRPCHexPoint{col, row} : Neighbor(col, row, dir);
-        const BRPCBuilding* b = n.col < 0 ? nullptr : BuildingAt(*this, n.col, n.row);
+        const BRPCBuilding* b = n.col < 0 ? nullptr : BuildingOnHex(n.col, n.row);
         if (!b || b->durability >= BuildingLand(*b).durability) continue;
         const bool works = IsWorksKind(BuildingLand(*b).kind);
         bool ok;
@@ -500,7 +494,7 @@ void BRPCGame::CollectCarriersAt(std::vector<int32_t>& out, int list, int index,
 }
 
 bool BRPCGame::CanBuildingResupply(int list, int index, int col, int row) const {
-    const BRPCBuilding* b = BuildingAt(*this, col, row);
+    const BRPCBuilding* b = BuildingOnHex(col, row);
     if (!b) return false;
     const BRPCTroop& t = T(*this, list, index);
     const int category = GetWeaponCategory(TroopWeapon(t));

@@ -99,9 +99,8 @@ void BRPCGame::TakeCapitalAsLargeCity(int building) {
 
 void BRPCGame::OccupyBuilding() {
     BRPCTroop& t = *GetTroop(actingList, actingIndex);
-    if (!IsOnMap(t.col, t.row) || CellAt(t.col, t.row).building == 0) return;
-    const int index = CellAt(t.col, t.row).building - 1;
-    if (index >= BuildingCount()) return;
+    const int index = BuildingIndexAt(t.col, t.row);
+    if (index < 0) return;
     BRPCBuilding& b = buildings_[index];
     const BRPCBuilding before = b;
     const int country = actingList;
@@ -141,9 +140,9 @@ void BRPCGame::DestroyAt(int col, int row, bool byMissile) {
     if (!IsOnMap(col, row)) return;
     const int list = AttackerList(*this, byMissile);
     const int index = actingIndex;
-    const int building = CellAt(col, row).building;
-    if (building > 0 && building <= BuildingCount()) {
-        DestroyBuildingAt(building - 1, list, index, DestructionDamage(*this, list, index, true), byMissile);
+    const int building = BuildingIndexAt(col, row);
+    if (building >= 0) {
+        DestroyBuildingAt(building, list, index, DestructionDamage(*this, list, index, true), byMissile);
     } else if (GetLand(TerrainAt(col, row).terrain).kind == kLandPillbox) {
         DestroyPillboxAt(col, row, list, index, DestructionDamage(*this, list, index, false), byMissile);
     }
@@ -242,9 +241,8 @@ void BRPCGame::RemovePillboxBy(int col, int row, int list, int index) {
 }
 
 void BRPCGame::RepairBuilding(int col, int row) {
-    if (!IsOnMap(col, row)) return;
-    const int index = CellAt(col, row).building - 1;
-    if (index < 0 || index >= BuildingCount()) return;
+    const int index = BuildingIndexAt(col, row);
+    if (index < 0) return;
     BRPCBuilding& b = buildings_[index];
     const BRPCBuilding before = b;
     BRPCTroop& t = *GetTroop(actingList, actingIndex);

@@ -34,20 +34,13 @@ private:
 
 bool IsCountry(int c) { return c >= 0 && c < kCountryCount; }
 
-// Fuel a flight burns at least in a turn: half the move allowance, a quarter with rule 0.
-int MinimumBurn(const BRPCGame& g, const BRPCTroop& t) {
-    const int allowance = g.TroopWeapon(t).armSets[t.armSet & 3].move;
-    return allowance / (g.GetRuleRaw(0) != 0 ? 4 : 2);
-}
-
 // An aircraft that stays put without burning fuel: in a building that refuels it (not with rule 6,
 // where it must be stowed for that), or a helicopter on ground that lets it land.
 bool RestsWithoutFuel(const BRPCGame& g, int side, const BRPCTroop& t) {
     const int category = GetWeaponCategory(g.TroopWeapon(t));
     if (!g.GetRule(6)) {
-        const int b = g.CellAt(t.col, t.row).building;
-        if (b >= 1 && b <= g.BuildingCount() && g.GetBuilding(b - 1).CanRefuel(g, side, category))
-            return true;
+        const BRPCBuilding* b = g.BuildingOnHex(t.col, t.row);
+        if (b && b->CanRefuel(g, side, category)) return true;
     }
     if (category == 1) return g.HexHasLandBit2(t.col, t.row);
     if (category == 2) return g.HexHasLandBit3(t.col, t.row);
@@ -103,7 +96,7 @@ void BRPCGame::ConsumeEndOfTurnFuel(int side) {
         if (t.Presence() != 1) continue;
         if (!(t.flags & kRestingBlocked) && IsOnMap(t.col, t.row) &&
             GetWeaponMoveGroup(TroopWeapon(t)) == 0 && !RestsWithoutFuel(*this, side, t)) {
-            const int burn = MinimumBurn(*this, t);
+            const int burn = MinimumFlightBurn(*this, t);
             if (burn < t.fuel) {
                 t.fuel = static_cast<uint16_t>(t.fuel - burn);
             } else {
@@ -218,7 +211,7 @@ void BRPCGame::FlyMissile(int country, int index) {
 void BRPCGame::EndMissileFuel(int country, int index, int fuelBefore) {
     const int list = kMissileListBase + country;
     BRPCTroop& m = *GetTroop(list, index);
-    const int left = std::max(0, fuelBefore - MinimumBurn(*this, m));
+    const int left = std::max(0, fuelBefore - MinimumFlightBurn(*this, m));
     if (left < m.fuel) m.fuel = static_cast<uint16_t>(left);
     if (m.fuel != 0) return;
     m.state = 0;

@@ -26,6 +26,10 @@ bool IsAnimatedStep(int mode, int k, bool last) { return last || mode == 0 || (m
 
 }  // namespace
 
+int MinimumFlightBurn(const BRPCGame& g, const BRPCTroop& t) {
+    return g.TroopWeapon(t).armSets[t.armSet & 3].move / (g.GetRuleRaw(0) != 0 ? 4 : 2);
+}
+
 bool IsPlayingTroop(const BRPCGame& g, int list, int index) {
     return list < kMissileListBase && g.Troops().IsUsedSlot(list, index);
 }
@@ -384,8 +388,8 @@ bool BRPCGame::CanComputerStopOnHeld(BRPCHexPoint p, BRPCHexPoint target, int co
                                      int arg2) const {
     if (!(p == target)) return false;
     if (command == kCommandStow || command == kCommandArmChange) {
-        const int b = CellAt(p.col, p.row).building;
-        return b > 0 && b <= BuildingCount() && GetBuilding(b - 1).HasFreeStowSlot(*this);
+        const BRPCBuilding* b = BuildingOnHex(p.col, p.row);
+        return b && b->HasFreeStowSlot(*this);
     }
     if (command != kCommandLoad || !IsPlayingTroop(*this, arg1, arg2)) return false;
     const int carried = TroopWeapon(*GetTroop(actingList, actingIndex)).carriedClass;

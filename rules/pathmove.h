@@ -9,6 +9,7 @@
 #include "game/hexgeometry.h"
 
 class BRPCGame;
+struct BRPCTroop;
 
 // What the move animation needs of the windows: repaints, the move sound, the clock and the
 // pause between steps. On the game-flow thread the game sends the first and last repaint of a
@@ -58,6 +59,10 @@ inline int PackedHigh(int packed) { return static_cast<int>(static_cast<uint32_t
 // A troop (not a missile) in a used slot of its list: how a list and index that came packed in
 // a command's arguments are checked before use.
 bool IsPlayingTroop(const BRPCGame& g, int list, int index);
+
+// The fuel a flight in the open burns at least in a turn or an action: half the move allowance of
+// the troop's arm set, a quarter when rule 0 reads non-zero.
+int MinimumFlightBurn(const BRPCGame& g, const BRPCTroop& t);
 
 // The hexes of a move that the viewer country sees, as the move animation shows them: the start,
 // then of the first `walked` path hexes those TroopMoveAnim picks (0 every hex, 1 every second

@@ -15,11 +15,8 @@ constexpr uint16_t kSeaCategories = 0x10;
 
 // The country's own capital, or one of its headquarters troops, stands on the hex.
 bool IsCapitalOrHeadquartersAt(const BRPCGame& g, int col, int row, int country) {
-    const int b = g.CellAt(col, row).building;
-    if (b != 0) {
-        const BRPCBuilding& building = g.GetBuilding(b - 1);
-        if (g.BuildingLand(building).kind == kLandCapital && building.owner == country + 1) return true;
-    }
+    if (const BRPCBuilding* b = g.BuildingOnHex(col, row))
+        if (g.BuildingLand(*b).kind == kLandCapital && b->owner == country + 1) return true;
     std::vector<BRPCHexTroop> troops;
     g.CollectTroopsAtHex(col, row, troops);
     for (const BRPCHexTroop& t : troops)
@@ -33,10 +30,9 @@ bool IsCapitalOrHeadquartersAt(const BRPCGame& g, int col, int row, int country)
 // on a layer of the mask's categories).
 uint16_t BuildingMask(const BRPCGame& g, int col, int row, int country) {
     const uint16_t m = g.GetLand(g.TerrainAt(col, row).terrain).fourthMask;
-    const int b = g.CellAt(col, row).building;
-    if (m == 0 || b == 0) return 0;
-    const BRPCBuilding& building = g.GetBuilding(b - 1);
-    if (!building.IsUsable() || building.owner != country + 1) return 0;
+    const BRPCBuilding* building = g.BuildingOnHex(col, row);
+    if (m == 0 || !building) return 0;
+    if (!building->IsUsable() || building->owner != country + 1) return 0;
     if (g.GetRule(6)) return m;
     auto freeLayer = [&](int layer) { return !g.IsTroopAtHex(col, row, layer); };
     if ((m & kAirCategories) && (freeLayer(0) || freeLayer(1))) return m;
@@ -105,8 +101,7 @@ int BRPCGame::ProduceTroop(int col, int row, int country, int weapon, bool intoB
     const int cost = ComputeProductionCost(w, c);
     if (c.funds < cost) return -1;
     // The troop must have a place: a free stow slot, or a passable hex free on its layer.
-    const int b = CellAt(col, row).building;
-    BRPCBuilding* building = b != 0 ? &buildings_[b - 1] : nullptr;
+    BRPCBuilding* building = BuildingOnHex(col, row);
     if (intoBuilding) {
         if (!building || building->CountStowed() >= BRPCBuilding::kStowSlots) return -1;
     } else {

@@ -16,9 +16,9 @@ BRPCHexPoint MapCentre(const BRPCGame& g) { return {g.MapWidth() / 2, g.MapHeigh
 BRPCHexPoint FindCapitalHex(const BRPCGame& g, int country) {
     for (int row = 0; row < g.MapHeight(); ++row) {
         for (int col = 0; col < g.MapWidth(); ++col) {
-            const int b = g.CellAt(col, row).building;
-            if (b == 0 || g.GetLand(g.TerrainAt(col, row).terrain).kind != kLandCapital) continue;
-            if (g.GetBuilding(b - 1).owner == country + 1) return {col, row};
+            const BRPCBuilding* b = g.BuildingOnHex(col, row);
+            if (!b || g.GetLand(g.TerrainAt(col, row).terrain).kind != kLandCapital) continue;
+            if (b->owner == country + 1) return {col, row};
         }
     }
     return kNoHex;

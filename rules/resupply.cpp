@@ -79,12 +79,11 @@ bool NeedsAnything(const BRPCGame& g, const BRPCTroop& t) { return t.NeedsFuel(g
 
 // The building on the troop's hex when it refuels or rearms the troop, else -1.
 int ServingBuilding(const BRPCGame& g, const BRPCTroop& t, int list) {
-    if (!g.IsOnMap(t.col, t.row)) return -1;
-    const int b = g.CellAt(t.col, t.row).building;
-    if (b == 0) return -1;
-    const BRPCBuilding& building = g.GetBuilding(b - 1);
+    const int b = g.BuildingIndexAt(t.col, t.row);
+    if (b < 0) return -1;
+    const BRPCBuilding& building = g.GetBuilding(b);
     const int category = GetWeaponCategory(g.TroopWeapon(t));
-    return building.CanRefuel(g, list, category) || building.CanRearm(g, list, category) ? b - 1 : -1;
+    return building.CanRefuel(g, list, category) || building.CanRearm(g, list, category) ? b : -1;
 }
 
 int64_t MachinesPerUnit(const BRPCWeapon& w) { return std::max<int>(w.machines, 1); }

@@ -17,13 +17,6 @@ constexpr int kMissileOrderCode = 13;
 
 int ListWord(int list) { return list >= kMissileListBase ? list : list + 1; }
 
-// The building on a hex, null none (or a stale index).
-BRPCBuilding* BuildingOnHex(BRPCGame& g, int col, int row) {
-    if (!g.IsOnMap(col, row)) return nullptr;
-    const int b = g.CellAt(col, row).building;
-    return b > 0 && b <= g.BuildingCount() ? &g.GetBuilding(b - 1) : nullptr;
-}
-
 // The carrier a troop aboard names, null when the reference does not name a slot.
 BRPCTroop* CarrierOf(BRPCGame& g, const BRPCTroop& t) {
     const int list = t.carrierList - 1;
@@ -75,7 +68,7 @@ void BRPCGame::LeaveBuildingOrCarrier(int list, int index) {
     BRPCTroop& t = *GetTroop(list, index);
     if (t.flags & kTroopStowed) {
         t.flags &= static_cast<uint16_t>(~kTroopStowed);
-        if (BRPCBuilding* b = BuildingOnHex(*this, t.col, t.row)) b->RemoveStowed(list, index);
+        if (BRPCBuilding* b = BuildingOnHex(t.col, t.row)) b->RemoveStowed(list, index);
     }
     if (t.flags & kTroopAboard) {
         t.flags &= static_cast<uint16_t>(~kTroopAboard);
@@ -259,7 +252,7 @@ void BRPCGame::FireTroopMissile(int targetKind, int target) {
     t.flags |= kTroopActed;
     if (t.flags & kTroopStowed) {
         t.flags &= static_cast<uint16_t>(~kTroopStowed);
-        if (BRPCBuilding* b = BuildingOnHex(*this, t.col, t.row)) b->RemoveStowed(list, index);
+        if (BRPCBuilding* b = BuildingOnHex(t.col, t.row)) b->RemoveStowed(list, index);
         AddTroopSight(t.col, t.row, list, index);
         if (dirty_) dirty_->MarkAll();
     }
@@ -275,7 +268,7 @@ void BRPCGame::StowTroop() {
     const int list = actingList, index = actingIndex;
     if (!IsSlotHandle(list, index)) return;
     BRPCTroop& t = *GetTroop(list, index);
-    BRPCBuilding* b = BuildingOnHex(*this, t.col, t.row);
+    BRPCBuilding* b = BuildingOnHex(t.col, t.row);
     if (!b || (t.flags & kTroopStowed)) return;
     const int layer = TroopWeapon(t).layer;
     if (b->AddStowed(*this, list, index)) {
