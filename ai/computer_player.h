@@ -1,0 +1,22 @@
+#pragma once
+// The computer player the program installs in the game (BRPCGame::SetComputerPlayer): each
+// computer action phase runs the think engine, the civilians' phase its civilian run.
+// Production planning stays with the base class until the planner exists.
+
+#include "ai/thinker.h"
+#include "rules/flow_computer.h"
+
+class BRPCThinkComputerPlayer : public BRPCComputerPlayer {
+public:
+    BRPCThinkComputerPlayer() = default;
+    explicit BRPCThinkComputerPlayer(BRPCThinkServices services) : services_(std::move(services)) {}
+
+    int RunThinker(BRPCGame& game, int country, const std::atomic<bool>& cancel) override;
+    int RunNeutralThinker(BRPCGame& game, const std::atomic<bool>& cancel) override;
+
+    // Set before the game starts (the flow thread reads them).
+    BRPCThinkServices& Services() { return services_; }
+
+private:
+    BRPCThinkServices services_;
+};
