@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/anthem.h"
@@ -117,6 +118,8 @@ public:
     // ---- Think routines and anthems -------------------------------------------------------
     int GetThinkEntryCount() const { return static_cast<int>(thinkEntries_.size()); }
     const BRPCThinkEntry* GetThinkEntry(int i) const;
+    // Replaces the think routines (a game built without data files).
+    void SetThinkEntries(std::vector<BRPCThinkEntry> entries) { thinkEntries_ = std::move(entries); }
     int GetAnthemCount() const { return static_cast<int>(anthems_.names.size()); }
     const BRPCAnthemList& GetAnthems() const { return anthems_; }
     void GetAnthemWave(int i, std::string& out) const;
