@@ -18,6 +18,8 @@ bool RoleIn(int role, std::initializer_list<int> roles) {
 }
 }  // namespace
 
+BRPCThinkBehaviours BuiltInThinkBehaviours() { return {}; }
+
 uint16_t GetCountryAi(const BRPCCountry& c, BRPCCountryAiField f) {
     const int at = 2 * static_cast<int>(f);
     return static_cast<uint16_t>(c.thinkBlock[at] | (c.thinkBlock[at + 1] << 8));

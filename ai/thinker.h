@@ -25,6 +25,11 @@ struct BRPCWeapon;
 // the unit. An empty slot answers false ("nothing done").
 using BRPCThinkBehaviour = std::function<bool(BRPCThinker&, const BRPCThinkCommand&, int index)>;
 
+using BRPCThinkBehaviours = std::array<BRPCThinkBehaviour, kThinkCodeCount>;
+// The behaviours built into the engine so far, by think code; codes whose behaviours do not
+// exist yet have empty slots.
+BRPCThinkBehaviours BuiltInThinkBehaviours();
+
 // What the engine needs besides the game object; the program fills it in.
 struct BRPCThinkServices {
     // Pauses the game-flow thread; null: the system sleep.
@@ -35,7 +40,7 @@ struct BRPCThinkServices {
     std::function<void(const std::string& text, const char* caption)> showReport;
     // The behaviours of the think codes 0-40 (slot 0: continuing a mission); each runs after
     // the code's unit filter.
-    std::array<BRPCThinkBehaviour, kThinkCodeCount> behaviours;
+    BRPCThinkBehaviours behaviours = BuiltInThinkBehaviours();
     // Called after every offer of a command to a unit (code 36: to a building).
     std::function<void(const BRPCThinkCommand&, int index, bool answer)> offerObserver;
 };

@@ -46,16 +46,19 @@ TEST_P(ThinkStop, StopAtTheWaitEndsTheRunAndJoins) {
     RecordingPlayer player;
     player.Services().sleep = [](int) {};
     std::atomic<bool> offered{false};
+    // The side whose phase runs, as the flow thread announces it (read by both threads).
+    std::atomic<int> side{-1};
+    g.flowPhaseObserver = [&side](int country, int) { side = country; };
+    auto underTest = [&] { return c.civilians == (side.load() == kCivilianList); };
     // Only offers of the run under test count (the countries' or the civilians').
     player.Services().offerObserver = [&](const BRPCThinkCommand&, int, bool) {
-        if (c.civilians != (g.GetCurrentCountry() == kCivilianList)) return;
+        if (!underTest()) return;
         if (c.pause && !offered) g.RequestPause();
         offered = true;
     };
     g.SetComputerPlayer(&player);
     world.hold = [&](BRPCRequestSlot s) {
-        if (s != c.slot) return false;
-        if (c.civilians != (g.GetCurrentCountry() == kCivilianList)) return false;
+        if (s != c.slot || !underTest()) return false;
         return !c.afterOffer || offered.load();
     };
     g.StartGamePlay();
@@ -86,7 +89,6 @@ namespace {
 struct GameSummary {
     std::mutex m;
     std::map<int, int> offers;  // side -> offers answered true
-    std::map<int, int> runs;    // side -> runs
     std::vector<std::string> ghosts;
 };
 }  // namespace
