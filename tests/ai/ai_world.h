@@ -62,14 +62,18 @@ public:
 
 class World {
 public:
-    // rows: '.' plain, '~' sea (ships only; aircraft fly over it).
+    // rows: '.' plain, '~' sea (ships only; aircraft fly over it), 'D' a depot terrain that
+    // refuels and rearms every category (a building needs adding on it).
     explicit World(const std::vector<std::string>& rows = {"........", "........", "........"}) {
         BRPCLand plain = fixture::Land("plain", 0);
         BRPCLand sea = fixture::Land("sea", 6);
         for (int t = 0; t < kMoveTypeCount; ++t) sea.moveCost[t] = (t == 0 || t >= 12) ? 1 : 0;
         for (int t = 12; t < kMoveTypeCount; ++t) plain.moveCost[t] = 0;
+        BRPCLand depot = fixture::Land("depot", 10);
+        depot.refuelMask = depot.rearmMask = 0x1F;
         const int p = s.AddLand(plain);
         const int w = s.AddLand(sea);
+        const int d = s.AddLand(depot);
         auto add = [this](const char* name, int layer, int type, int role, int moveType, int machines) {
             BRPCWeapon wp = fixture::Weapon(name, layer, type, machines, 10);
             wp.role = static_cast<uint8_t>(role);
@@ -97,7 +101,7 @@ public:
         Weapon(Paratroop).flags |= 0x80;
         Weapon(Heli).cargoBay[0] = 2;
         Weapon(Launcher).missileWeapon = Tank + 1;
-        s.Map(rows, {{'.', p}, {'~', w}});
+        s.Map(rows, {{'.', p}, {'~', w}, {'D', d}});
         s.Country(0, 2, 1);  // each country's alliance mask holds its own bit
         s.Country(1, 2, 2);
         SetHome(0, 0, 0);
