@@ -114,3 +114,26 @@ TEST(ThinkRoutines, GuardsOccupiersAndPickupClaims) {
     EXPECT_EQ(t.GetLowestPickupClaim(b), 4);
     EXPECT_EQ(t.GetLowestPickupClaim(a), 10000);
 }
+
+TEST(ThinkRoutines, ArmSetForTheTargetsTheCensusCounts) {
+    World w({"D.......", "........", "........"});
+    w.s.Building(0, 0, 1);
+    BRPCWeapon& aa = w.Weapon(AntiAir);
+    aa.arms[0].hitPower = 5;
+    aa.arms[0].attack[0] = 50;  // set 0 is against aircraft
+    aa.arms[1].hitPower = 5;
+    aa.arms[1].attack[2] = 50;  // set 1 against ground targets
+    aa.armSets[0].ammo[0] = 5;
+    aa.armSets[1].ammo[1] = 5;
+    aa.armSets[1].move = 5;
+    const int unit = w.Unit(0, AntiAir, 1, 1);
+    w.Unit(1, Tank, 7, 2);
+    w.G().GetCountry(0).targetCountry = 1;
+    BRPCThinker t(w.G(), 0, w.stop, w.services);
+    t.CountTargetUnits();
+    EXPECT_EQ(t.ChooseArmSetAt(unit, 0, 0), 1);   // no aircraft to shoot at: the ground set
+    EXPECT_EQ(t.ChooseArmSetAt(unit, 1, 1), -1);  // no building that rearms it here
+    w.Unit(1, Fighter, 7, 0);
+    t.CountTargetUnits();
+    EXPECT_EQ(t.ChooseArmSetAt(unit, 0, 0), -1);  // the current set has targets
+}
