@@ -1,5 +1,7 @@
 // The routines the behaviours share: making way, stepping off a carrier, the next step toward
 // a far hex, the fuel test, and the searches for units.
+#include <deque>
+
 #include "ai/think_codes.h"
 #include "tests/ai/ai_world.h"
 
@@ -136,4 +138,25 @@ TEST(ThinkRoutines, ArmSetForTheTargetsTheCensusCounts) {
     w.Unit(1, Fighter, 7, 0);
     t.CountTargetUnits();
     EXPECT_EQ(t.ChooseArmSetAt(unit, 0, 0), -1);  // the current set has targets
+}
+
+TEST(ThinkRoutines, ShuffleSwapsAQuarterOfTheListInRandomPairs) {
+    World w;
+    std::deque<int> script = {0, 8, 3, 3};  // pairs (0, 8) and (3, 3): one swap, one no-op
+    int draws = 0;
+    w.G().RandomPool().SetValid(0);
+    w.G().RandomPool().SetLibraryRandom([&] {
+        ++draws;
+        const int v = script.empty() ? 0 : script.front();
+        if (!script.empty()) script.pop_front();
+        return v;
+    });
+    BRPCThinker t(w.G(), 0, w.stop, w.services);
+    int one[1] = {5};
+    t.Shuffle(one, 1);
+    EXPECT_EQ(draws, 0);
+    int items[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    t.Shuffle(items, 9);
+    EXPECT_EQ(draws, 4);
+    EXPECT_EQ(std::vector<int>(items, items + 9), (std::vector<int>{8, 1, 2, 3, 4, 5, 6, 7, 0}));
 }
