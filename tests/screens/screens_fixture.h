@@ -106,6 +106,8 @@ protected:
             } else if (++overrun > 5) {
                 PostQuitMessage(99);
             }
+            // A step that posts nothing must not leave the loop waiting for ever.
+            PostMessageA(owner ? owner->GetHandle() : nullptr, WM_NULL, 0, 0);
         });
     }
 
