@@ -25,7 +25,10 @@ const BRPCRuleDependency kRuleDependencies[kRuleDependencyCount] = {
 
 namespace {
 
-constexpr int kStowOption = 6;
+// The platform's drop-down list takes its window height as its closed height and sizes its list
+// by itself (with its own scroll bar), so it is made as high as the name box rather than with the
+// list's 224 pixels, and without a scroll bar of the closed box.
+constexpr int kChooserHeight = 24;
 constexpr int kStackOption = 17;
 constexpr int kStowGuarded[3] = {6, 14, 26};
 
@@ -91,9 +94,8 @@ void CreateRuleOptionPanel(HWND dialog, const BRPCGame* game, const BRPCRules& b
         SendMessageA(edit, EM_LIMITTEXT, kRuleNameBytes, 0);
         EnableWindow(edit, editable);
     } else {
-        HWND list =
-            MakeChildControl(dialog, "ComboBox", "", CBS_DROPDOWNLIST | WS_BORDER | WS_VSCROLL | WS_TABSTOP,
-                             kRuleChooserId, 68, 8, 112, 224, font14);
+        HWND list = MakeChildControl(dialog, "ComboBox", "", CBS_DROPDOWNLIST | WS_BORDER | WS_TABSTOP,
+                                     kRuleChooserId, 68, 8, 112, kChooserHeight, font14);
         for (int c = 0; c < kRuleClassCount; ++c) {
             const char* name = game ? game->GetRuleClass(c).Name.c_str() : "";
             SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));

@@ -25,7 +25,8 @@ constexpr UINT kTitleAnimationDone = WM_USER + 200;
 constexpr UINT kTitlePlayEffect = WM_USER + 201;
 constexpr int kScreenW = 800, kScreenH = 600;
 constexpr int kImgTitle1 = 0, kImgTitle2 = 1, kImgWork = 2, kImgTitle3 = 3, kImgTitle4 = 4, kImgLogo = 5;
-constexpr DWORD kWaitBlt = 0x10, kKeyed = 1;
+// DrawImage waits for the blitter with 0x10; StretchImage takes the blit flags themselves.
+constexpr DWORD kWaitBlt = 0x10, kStretchKeyed = dd::DDBLT_KEYSRC | dd::DDBLT_WAIT;
 constexpr RECT kFullScreen{0, 0, kScreenW, kScreenH};
 
 uint32_t Blend(uint32_t a, uint32_t b, uint32_t mask, int level) {
@@ -406,8 +407,8 @@ void BRPCTitle::StepCrossFade(uint32_t t, uint32_t nowMs) {
             const int m = std::min(g, 600), o = std::max(g - 600, 0);
             const RECT upperDst{o, 0, o + m, 300}, upperSrc{600 - m, 0, 600, 300};
             const RECT lowerDst{800 - g, 300, 800 - g + m, 600}, lowerSrc{0, 300, m, 600};
-            display->StretchImage(0, &upperDst, kImgLogo, &upperSrc, kKeyed);
-            display->StretchImage(0, &lowerDst, kImgLogo, &lowerSrc, kKeyed);
+            display->StretchImage(0, &upperDst, kImgLogo, &upperSrc, kStretchKeyed);
+            display->StretchImage(0, &lowerDst, kImgLogo, &lowerSrc, kStretchKeyed);
         }
         PresentTitle();
     }

@@ -233,13 +233,20 @@ TEST_F(TitleTest, TheStagesRunFromElapsedTimeToTheLastPicture) {
         title->AnimateStep(t0 + s.at);
         EXPECT_EQ(title->GetStage(), s.stage) << s.at;
         EXPECT_EQ(title->EffectPlayed(), s.effect) << s.at;
-        if (s.at == 2000) EXPECT_EQ(BackPixel(*d, 10, 100), ImagePixel(*d, 0, 10, 0));  // pan at the top
+        if (s.at == 2000) {
+            EXPECT_EQ(BackPixel(*d, 10, 100), ImagePixel(*d, 0, 10, 0));  // pan at the top
+        }
         if (s.at == 7000) {
             // The band-wise fade has reached title_02 beside the logo, which meets in the middle.
             EXPECT_EQ(BackPixel(*d, 50, 300), ImagePixel(*d, 1, 50, 200));
             EXPECT_EQ(BackPixel(*d, 750, 450), ImagePixel(*d, 1, 750, 350));
+            // The logo is drawn with its magenta key: its clear corner shows the picture.
+            EXPECT_EQ(ImagePixel(*d, 5, 60, 60), 0xFF00FFu);
+            EXPECT_EQ(BackPixel(*d, 160, 160), ImagePixel(*d, 1, 160, 60));
         }
-        if (s.at == 8800) EXPECT_EQ(BackPixel(*d, 123, 456), ImagePixel(*d, 3, 123, 456));
+        if (s.at == 8800) {
+            EXPECT_EQ(BackPixel(*d, 123, 456), ImagePixel(*d, 3, 123, 456));
+        }
     }
     EXPECT_TRUE(title->IsAnimationRunning());
     title->AnimateStep(t0 + 10300);
