@@ -1,8 +1,11 @@
 // The title: the video, title screen and game windows sequence on the virtual clock, with and
 // without a playable video; the animation's stages stepped by hand; the cross-fade arithmetic.
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "framework/sound.h"
 #include "screens/title.h"
 #include "tests/screens/screens_fixture.h"
 #include "w32/sys/mmtimer.h"
@@ -100,6 +103,8 @@ protected:
     bool AdvanceUntil(uint64_t budgetMs, Done done) {
         for (uint64_t t = 0; t < budgetMs && !done(); t += 100) {
             test::AdvanceTime(100);
+            // A moment of real time for the animation thread, which polls the manual clock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
             test::PumpUntilIdle();
         }
         return done();
@@ -207,6 +212,29 @@ TEST_F(TitleTest, WithoutAPlayableVideoTheTitleScreenComesAtOnceAndAClickEndsIt)
     EXPECT_TRUE(AdvanceUntil(1100, [&] { return !title->InVideoPhase(); }));
     EXPECT_TRUE(title->HasTitleDisplay());
     DestroyWindow(title->GetHandle());
+}
+
+TEST_F(TitleTest, WithoutAClickTheTitleEndsWithTheMusicAndTakesItsSoundsAlong) {
+    BareGame(Folder(false));
+    kwCSound sound(owner->GetHandle());
+    ASSERT_FALSE(sound.IsDisabled());
+    services.sound = &sound;
+    test::TraceMessages(true);
+    BRPCTitle* title = Open();
+    ASSERT_TRUE(title->HasTitleDisplay());
+    EXPECT_GE(sound.FindIndex(0), 0);
+    EXPECT_GE(sound.FindIndex(1), 0);
+    EXPECT_TRUE(sound.IsPlaying(0));
+    // The animation (about 11.3 s) ends long before the call for the game windows.
+    ASSERT_TRUE(AdvanceUntil(13000, [&] { return !title->IsAnimationRunning(); }));
+    EXPECT_TRUE(title->EffectPlayed());
+    EXPECT_EQ(FinishedPosts(), 0);
+    EXPECT_TRUE(sound.IsPlaying(0));
+    ASSERT_TRUE(AdvanceUntil(120000, [&] { return FinishedPosts() > 0; }));
+    EXPECT_FALSE(sound.IsPlaying(0));
+    DestroyWindow(title->GetHandle());
+    EXPECT_EQ(sound.FindIndex(0), -1);
+    EXPECT_EQ(sound.FindIndex(1), -1);
 }
 
 TEST_F(TitleTest, TheStagesRunFromElapsedTimeToTheLastPicture) {
