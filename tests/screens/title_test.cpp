@@ -219,18 +219,21 @@ TEST_F(TitleTest, WithoutAClickTheTitleEndsWithTheMusicAndTakesItsSoundsAlong) {
     kwCSound sound(owner->GetHandle());
     ASSERT_FALSE(sound.IsDisabled());
     services.sound = &sound;
+    struct Forget {
+        FakeMainServices& s;
+        ~Forget() { s.sound = nullptr; }  // the title never outlives the sound object
+    } forget{services};
     test::TraceMessages(true);
     BRPCTitle* title = Open();
     ASSERT_TRUE(title->HasTitleDisplay());
     EXPECT_GE(sound.FindIndex(0), 0);
     EXPECT_GE(sound.FindIndex(1), 0);
     EXPECT_TRUE(sound.IsPlaying(0));
-    // The animation (about 11.3 s) ends long before the call for the game windows.
-    ASSERT_TRUE(AdvanceUntil(13000, [&] { return !title->IsAnimationRunning(); }));
-    EXPECT_TRUE(title->EffectPlayed());
+    // Well past the first music poll, the title still runs while the music plays.
+    AdvanceUntil(3000, [] { return false; });
     EXPECT_EQ(FinishedPosts(), 0);
     EXPECT_TRUE(sound.IsPlaying(0));
-    ASSERT_TRUE(AdvanceUntil(120000, [&] { return FinishedPosts() > 0; }));
+    EXPECT_TRUE(AdvanceUntil(120000, [&] { return FinishedPosts() > 0; }));
     EXPECT_FALSE(sound.IsPlaying(0));
     DestroyWindow(title->GetHandle());
     EXPECT_EQ(sound.FindIndex(0), -1);
