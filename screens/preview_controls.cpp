@@ -13,7 +13,7 @@ using namespace w32;
 namespace {
 
 constexpr int kThumbSize = 144;
-constexpr int kTableWidth = 209, kTableHeight = 121, kTableGridHeight = 106;
+constexpr int kTableWidth = 209, kTableHeight = 121;
 constexpr int kItemWidth = 298, kItemHeight = 26;
 constexpr size_t kCellBytes = 10;
 constexpr int kHq1 = 3, kHq2 = 4, kHqc1 = 5, kHqc2 = 6;  // shared picture slots
@@ -194,7 +194,7 @@ void BRPCMapThumbnail::Render() {
 BRPCBuildingCountTable::BRPCBuildingCountTable(kwCWindow* parent, const BRPCGame* game, int id, int x, int y,
                                                DWORD style)
     : BRPCPreviewControl(parent, id, x, y, kTableWidth, kTableHeight, style), game(game) {
-    pictureHeight = kTableGridHeight;
+    // The picture covers the whole control: the grid and, below it, 15 white rows.
     EnableWindow(hwnd, FALSE);
     DrawGrid();
 }

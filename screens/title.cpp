@@ -322,7 +322,7 @@ void BRPCTitle::AnimateStep(uint32_t nowMs) {
             StepCrossFade(t, nowMs);
             break;
         case kTitleQuickFade:
-            StepFade(t, nowMs, kImgTitle3 - 1, kImgTitle3, 800);
+            StepFade(t, nowMs, kImgWork, kImgTitle3, 800);
             break;
         default:
             StepFade(t, nowMs, kImgTitle3, kImgTitle4, 2000);

@@ -320,5 +320,40 @@ TEST_F(PreviewTest, DamagedPreviewCellsAreSkippedAndCountedSafely) {
     table->Recount();
 }
 
+TEST_F(PreviewTest, ACountOfAThousandOrMoreShows999InRed) {
+    MakeGame();
+    const int capital = LandOfKind(11);
+    ASSERT_GE(capital, 0);
+    std::vector<uint8_t> header(kMapHeaderBytes, 0);
+    std::vector<uint8_t> cells(kMaxMapHexes * 10, 0);
+    header[kMapHeaderWidth] = 100;
+    header[kMapHeaderHeight] = 10;
+    for (int count : {999, 1000}) {
+        SCOPED_TRACE(count);
+        for (int i = 0; i < 1000; ++i) {
+            cells[i * 10] = static_cast<uint8_t>(capital);
+            cells[i * 10 + 1] = i < count ? 1 : 0;  // country 0 (stored 1), the rest nobody
+        }
+        auto* table = new BRPCBuildingCountTable(owner.get(), game.get(), 901, 0, 150, WS_VISIBLE);
+        table->previewHeader = header.data();
+        table->previewCells = cells.data();
+        table->Recount();
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, table->Picture().GetHandle());
+        int red = 0, black = 0;
+        for (int y = 16; y < 30; ++y)
+            for (int x = 38; x < 56; ++x) {  // the capitals cell of country 0
+                const COLORREF c = GetPixel(dc, x, y);
+                red += c == RGB(255, 0, 0);
+                black += c == RGB(0, 0, 0);
+            }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        EXPECT_EQ(red > 0, count >= 1000);
+        EXPECT_EQ(black > 0, count < 1000);
+        DestroyWindow(table->GetHandle());
+    }
+}
+
 }  // namespace
 }  // namespace screentest
