@@ -40,7 +40,9 @@ RECT ScreenWorkArea() {
     return r;
 }
 
-void RegisterScreenTemplates() {
+namespace {
+
+void RegisterAll() {
     auto make = [](DWORD style, const char* caption) {
         DialogTemplate t;
         t.style = style;
@@ -53,4 +55,12 @@ void RegisterScreenTemplates() {
     RegisterDialogTemplate(123, make(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "ルール編集"));
     RegisterDialogTemplate(126, make(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "バージョン情報"));
     RegisterDialogTemplate(129, make(WS_POPUP | DS_MODALFRAME, ""));
+}
+
+}  // namespace
+
+void RegisterScreenTemplates() {
+    // Once per process, so a template the program's resource table registers later wins.
+    static const bool registered = (RegisterAll(), true);
+    (void)registered;
 }

@@ -20,6 +20,6 @@ void WindowSizeForClient(w32::HWND window, int clientWidth, int clientHeight, in
 // The desktop work area.
 w32::RECT ScreenWorkArea();
 
-// Registers the empty templates of the setup screens (101, 108, 123, 126, 129); called by every
-// screen before it makes its window, so the screens work before the program's resource table.
+// Registers the empty templates of the setup screens (101, 108, 123, 126, 129) once; called by
+// every screen before it makes its window, so the screens work without the program's resource table.
 void RegisterScreenTemplates();
