@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (uint32_t v : BuildingClassValues(counts, o)) sum += v;
     char title[40];
     CopyTitleText(title, header.data() + 568, 42);
-    static volatile uint32_t sink;
-    sink = sum + static_cast<uint8_t>(title[0]);
+    volatile uint32_t sink = sum + static_cast<uint8_t>(title[0]);
+    (void)sink;
     return 0;
 }
