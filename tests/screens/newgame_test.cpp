@@ -312,6 +312,24 @@ TEST_F(PreviewTest, DamagedPreviewCellsAreSkippedAndCountedSafely) {
     SelectObject(dc, old);
     DeleteDC(dc);
 
+    // Building mode changes the terrain blocks only.
+    thumb->buildingMode = 1;
+    thumb->Render();
+    dc = CreateCompatibleDC(nullptr);
+    old = SelectObject(dc, thumb->Picture().GetHandle());
+    const COLORREF capitalInBuildingMode = GetPixel(dc, l.x0, l.y0);
+    const COLORREF plainInBuildingMode = GetPixel(dc, l.x0 + 2 * 5, l.y0);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    thumb->buildingMode = 0;
+    thumb->Render();
+    dc = CreateCompatibleDC(nullptr);
+    old = SelectObject(dc, thumb->Picture().GetHandle());
+    EXPECT_EQ(GetPixel(dc, l.x0, l.y0), capitalInBuildingMode);
+    EXPECT_NE(GetPixel(dc, l.x0 + 2 * 5, l.y0), plainInBuildingMode);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+
     auto* table = new BRPCBuildingCountTable(owner.get(), game.get(), 901, 0, 150, WS_VISIBLE);
     table->previewHeader = header.data();
     table->previewCells = cells.data();
