@@ -15,6 +15,8 @@ public:
     virtual w32::HWND MainWindowHandle() { return nullptr; }
     // The main window's sound object; null when there is none.
     virtual kwCSound* Sound() { return nullptr; }
+    // Creates the main window's sound object once and registers its effects (slots 2-16).
+    virtual void LoadSounds() {}
 
     // Music: 9 victory, 10 defeat, 12 ending.
     virtual void RequestBgm(int /*track*/, bool /*loop*/) {}
