@@ -91,7 +91,10 @@ inline void WriteCodedSheets(const drawtest::TempDir& dir) {
             inside = [](int px, int py) { return px >= 3 && px < 7 && py >= 3 && py < 7; };
         }
         if (slot == S::Layers) cols = 5, cw = ch = 5, inside = [](int, int) { return true; };
-        if (slot == S::Bomb) cols = 16, rows = 5, cw = ch = 16, inside = [](int, int) { return true; };
+        // Bomb frames are opaque in the top-left quarter of each 16-pixel block only, so the hex
+        // under a frame still shows elsewhere.
+        if (slot == S::Bomb)
+            cols = 16, rows = 5, cw = ch = 16, inside = [](int px, int py) { return px < 8 && py < 8; };
         dir.Write(name, Sheet(slot, cols, rows, cw, ch, inside));
     }
     dir.Write("bg.bmp", Sheet(kBackground, 1, 1, 16, 16, [](int, int) { return true; }));
