@@ -1,5 +1,6 @@
 // The hex renderer on cell-coded sheets: tiling of the view, the layers, fog of war, bad picture
 // numbers, dirty hexes and the scroll shift.
+#include <cstring>
 #include <tuple>
 
 #include "tests/mainwindow/map_fixture.h"
@@ -260,6 +261,41 @@ TEST_F(MapDirty, ScrollEqualsAFullRepaint) {
         map = nullptr;
         G().TerrainAt(4, 4).picture = 4 + 4 * 14;
     }
+}
+
+}  // namespace
+}  // namespace maptest
+
+namespace maptest {
+namespace {
+
+// A capital's label near the map's left edge starts at the map's first column, in the owner's
+// colour; with the victory labels off nothing is written.
+TEST_F(MapLayers, ACapitalLabelStaysOnTheMap) {
+    G().SetMapSize(6, 6);
+    G().CreateDirtyHexGrid();
+    G().TerrainAt(0, 2).terrain = Capital;
+    G().TerrainAt(0, 2).picture = 3;
+    world->Building(0, 2, 1);
+    std::strncpy(G().GetCountry(0).name, "ABCDEFGH", sizeof G().GetCountry(0).name);
+    G().Settings().mapOnWinLabel = true;
+    Open();
+    Start();
+    ASSERT_EQ(map->ScrollColumn(), -1);  // the narrow map is centred: column 0 at x = 32
+    const uint32_t blue = GetCountryColor(1) & 0xFFFFFF;
+    const uint32_t rgb = ((blue & 0xFF) << 16) | (blue & 0xFF00) | ((blue >> 16) & 0xFF);
+    const BRPCViewPoint p = map->HexToPixel(0, 2);
+    int leftmost = 1 << 20;
+    for (int y = p.y; y < p.y + 32; ++y)
+        for (int x = 0; x < ViewW(); ++x)
+            if (Pixel(x, y) == rgb) leftmost = std::min(leftmost, x);
+    EXPECT_GE(leftmost, p.x) << "centred on the hex the label would start at x " << p.x + 16 - 32;
+    EXPECT_LT(leftmost, p.x + 8);
+
+    G().Settings().mapOnWinLabel = false;
+    G().DirtyHexes()->MarkAll();
+    map->Redraw();
+    for (int x = 0; x < ViewW(); ++x) EXPECT_NE(Pixel(x, p.y + 16), rgb);
 }
 
 }  // namespace
