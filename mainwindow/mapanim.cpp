@@ -43,7 +43,7 @@ void BRPCMapWindow::PlayEffect(int id) {
 }
 
 void BRPCMapWindow::BlinkHex(int col, int row) {
-    if (!display_) return;
+    if (!display_ || !game_.IsOnMap(col, row)) return;
     EnsureInView(col, row);
     presentingAllowed_ = false;
     for (int step = 0; step < 4; ++step) {
@@ -60,7 +60,7 @@ void BRPCMapWindow::BlinkHex(int col, int row) {
 }
 
 void BRPCMapWindow::AnimateHexEffect(int col, int row, int list, int index) {
-    if (!display_) return;
+    if (!display_ || !game_.IsOnMap(col, row)) return;
     EnsureInView(col, row);
     presentingAllowed_ = false;
     PlayEffect(kSoundDestruction);

@@ -23,6 +23,13 @@ constexpr int kFontNormal14 = 2, kFontBold14 = 3, kFontNormal12 = 4, kFontBold12
 int CeilDiv(int a, int b) { return a <= 0 ? 0 : (a + b - 1) / b; }
 }  // namespace
 
+const BRPCTroop* BRPCMapWindow::TroopAt(int list, int index) const {
+    const bool listOk =
+        (list >= 0 && list <= kCivilianList) || (list >= kMissileListBase && list < kMissileListBase + 8);
+    if (!listOk || index < 0 || index >= kTroopSlotsPerList) return nullptr;
+    return game_.GetTroop(list, index);
+}
+
 // ---- Sprites ---------------------------------------------------------------------------------
 
 void BRPCMapWindow::DrawSprite(int x, int y, int slot, const RECT& src) {
@@ -316,7 +323,7 @@ void BRPCMapWindow::DrawZoneLayer(int x, int y, int col, int row) {
 bool BRPCMapWindow::MaySee(int list, int index) const {
     if (!game_.GetRule(3)) return true;
     const int viewer = game_.TurnState().viewer;
-    return viewer < 8 && game_.GetTroop(list, index) && game_.IsTroopSeenBy(viewer, list, index);
+    return viewer < 8 && TroopAt(list, index) && game_.IsTroopSeenBy(viewer, list, index);
 }
 
 void BRPCMapWindow::DrawTroopLayer(int x, int y, int col, int row, bool fogged) {
@@ -326,7 +333,7 @@ void BRPCMapWindow::DrawTroopLayer(int x, int y, int col, int row, bool fogged) 
     const BRPCHexCell& cell = game_.CellAt(col, row);
     bool present[5] = {};
     auto layerOf = [&](int list, int index) {
-        const BRPCTroop* t = game_.GetTroop(list, index);
+        const BRPCTroop* t = TroopAt(list, index);
         return t ? game_.TroopWeapon(*t).GetLayer() : -1;
     };
     auto setPresent = [&](int layer, bool on) {
@@ -385,7 +392,7 @@ void BRPCMapWindow::DrawTroopLayer(int x, int y, int col, int row, bool fogged) 
 }
 
 void BRPCMapWindow::DrawTroop(int x, int y, int list, int index) {
-    const BRPCTroop* t = game_.GetTroop(list, index);
+    const BRPCTroop* t = TroopAt(list, index);
     if (!t || !t->InUse()) return;
     const BRPCWeapon& w = game_.TroopWeapon(*t);
     const bool big = CellSize() == 32;
@@ -467,7 +474,7 @@ void BRPCMapWindow::DrawHexLabels(int x, int y, int col, int row, int pass) {
         game_.CollectTroopsAtHex(col, row, troops);
         const bool leaveActing = (game_.MarkAt(col, row) & kHexMarkLeaveActing) != 0;
         for (auto it = troops.rbegin(); it != troops.rend(); ++it) {
-            const BRPCTroop* t = game_.GetTroop(it->list, it->index);
+            const BRPCTroop* t = TroopAt(it->list, it->index);
             if (!t || (t->objective & 7) == 0) continue;
             if (leaveActing && it->list == game_.actingList && it->index == game_.actingIndex) continue;
             if (!MaySee(it->list, it->index)) continue;

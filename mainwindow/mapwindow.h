@@ -132,6 +132,8 @@ private:
     void DrawLabel(int x, int y, int col, const char* name, size_t nameBytes, bool stars, int size,
                    int colourIndex, int bytePixels, w32::COLORREF textColour);
     bool MaySee(int list, int index) const;
+    // The unit of a list (0-8, 100-107) and slot; null for any other reference.
+    const BRPCTroop* TroopAt(int list, int index) const;
     void MarkRowDirtyOutside(int row, int cols);
 
     // Animation steps (mapanim.cpp).
