@@ -104,7 +104,15 @@ void BRPCMapWindow::DrawView() {
         const int w = W - std::abs(dx), h = H - std::abs(dy);
         if (w > 0 && h > 0) {
             try {
-                display_->AddBlankImage(S::ScrollShift, w, h);
+                // The work image of the shift is kept between redraws, so a scroll allocates
+                // nothing; it is made again when the view grows.
+                auto& shift = sheetSize_[S::ScrollShift];
+                if (shift[0] < W || shift[1] < H) {
+                    display_->RemoveImage(S::ScrollShift);
+                    shift = {0, 0};
+                    display_->AddBlankImage(S::ScrollShift, W, H);
+                    shift = {W, H};
+                }
                 RECT from{std::max(dx, 0), std::max(dy, 0), std::max(dx, 0) + w, std::max(dy, 0) + h};
                 POINT origin{0, 0};
                 display_->CopyToImage(0, &origin, S::ScrollShift, &from, dd::DDBLTFAST_WAIT);
@@ -115,7 +123,6 @@ void BRPCMapWindow::DrawView() {
                 delete e;
                 if (dirty) dirty->MarkAll();  // the view is then drawn whole
             }
-            display_->RemoveImage(S::ScrollShift);
         }
     }
 

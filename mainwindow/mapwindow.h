@@ -39,7 +39,7 @@ constexpr int Civ16 = 24, Civ16Acted = 25, Civ32 = 26;
 constexpr int Bomb = 27, MegaBomb16 = 28, MegaBomb32 = 29;
 constexpr int Save1 = 30, Save2 = 31, Save7 = 32;
 constexpr int Layers = 33, Outline32 = 34, Outline16 = 35;
-constexpr int ScrollShift = 36;
+constexpr int ScrollShift = 36;  // the scroll shift's work image, kept at the view's size
 constexpr int Count = 37;
 }  // namespace BRPCMapSlot
 
