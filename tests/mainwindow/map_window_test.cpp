@@ -129,5 +129,28 @@ TEST_F(MapWindowTest, RightDragScrollsByWholeHexesAndTheWheelDoesNot) {
     EXPECT_EQ(map->ScrollRow(), 1);
 }
 
+// The owner's new client size resizes the view beside the 208-pixel panel and draws what came in.
+TEST_F(MapWindowTest, ResizingTheOwnerRedrawsTheLargerView) {
+    Open();
+    Start(5, 4);
+    RECT window, client;
+    GetWindowRect(map->GetHandle(), &window);
+    GetClientRect(map->GetHandle(), &client);
+    const int frameW = (window.right - window.left) - client.right;
+    const int frameH = (window.bottom - window.top) - client.bottom;
+    map->OnOwnerResized(208 + 460, 330);
+    EXPECT_EQ(ViewW(), 460 - frameW);
+    EXPECT_EQ(ViewH(), 330 - frameH);
+    int cols, rows;
+    map->GetViewSize(cols, rows);
+    EXPECT_EQ(map->ScrollColumn(), 14 - cols) << "the origin is clamped to the larger view";
+    for (int x = ViewW() - 60; x < ViewW(); ++x) {
+        const BRPCHexPoint h = map->PixelToHex(x, ViewH() - 1);
+        const Cell want = G().IsOnMap(h.col, h.row) ? Cell{S::LandBase + 1, h.col + h.row * 14, 0}
+                                                    : Cell{S::Effect + 1, 8, 2};
+        ASSERT_EQ(At(x, ViewH() - 1), want) << x;
+    }
+}
+
 }  // namespace
 }  // namespace maptest
