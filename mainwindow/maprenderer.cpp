@@ -145,16 +145,19 @@ void BRPCMapWindow::DrawView() {
     for (int r = std::max(scrollRow_ + rows, 0); r < mapH; ++r)
         for (int col = 0; col < mapW; ++col) mark(col, r);
 
-    BeginBackDC();
-    for (int pass = 0; pass < 3; ++pass)
-        for (int i = -1; i < rows; ++i) {
-            const int r = scrollRow_ + i, y = i * s;
-            for (int j = -1; j < cols; ++j) {
-                const int col = scrollCol_ + j;
-                DrawHexLabels(j * c + (r & 1) * (c / 2), y, col, r, pass);
+    // Without labels nothing is written: the back buffer's DC is not even taken.
+    if (LabelsShown()) {
+        BeginBackDC();
+        for (int pass = 0; pass < 3; ++pass)
+            for (int i = -1; i < rows; ++i) {
+                const int r = scrollRow_ + i, y = i * s;
+                for (int j = -1; j < cols; ++j) {
+                    const int col = scrollCol_ + j;
+                    DrawHexLabels(j * c + (r & 1) * (c / 2), y, col, r, pass);
+                }
             }
-        }
-    EndBackDC();
+        EndBackDC();
+    }
 
     presentingAllowed_ = true;
     const bool moved = scrollCol_ != lastCol_ || scrollRow_ != lastRow_ || c != lastCell_;
@@ -186,13 +189,15 @@ void BRPCMapWindow::DrawHexWithRowLabels(int col, int row) {
     if (IsHexInView(col, row) && game_.DirtyHexes()) game_.DirtyHexes()->Clear(col, row);
     const int c = CellSize();
     const int cols = CeilDiv(view_.right - view_.left, c);
-    BeginBackDC();
-    for (int pass = 0; pass < 3; ++pass)
-        for (int j = -1; j < cols; ++j) {
-            const BRPCViewPoint q = HexToPixel(scrollCol_ + j, row);
-            DrawHexLabels(q.x, q.y, scrollCol_ + j, row, pass);
-        }
-    EndBackDC();
+    if (LabelsShown()) {
+        BeginBackDC();
+        for (int pass = 0; pass < 3; ++pass)
+            for (int j = -1; j < cols; ++j) {
+                const BRPCViewPoint q = HexToPixel(scrollCol_ + j, row);
+                DrawHexLabels(q.x, q.y, scrollCol_ + j, row, pass);
+            }
+        EndBackDC();
+    }
     presentingAllowed_ = kept;
 }
 
@@ -451,6 +456,10 @@ void BRPCMapWindow::EndBackDC() {
     savedFont_ = nullptr;
     display_->ReleaseBackBufferDC(0, backDC_);
     backDC_ = nullptr;
+}
+
+bool BRPCMapWindow::LabelsShown() const {
+    return game_.Settings().mapOnLabel || game_.Settings().mapOnWinLabel;
 }
 
 void BRPCMapWindow::DrawHexLabels(int x, int y, int col, int row, int pass) {

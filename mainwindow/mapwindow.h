@@ -128,6 +128,7 @@ private:
     void DrawNumber(int x, int y, int n);
     void DrawSmallMark(int x, int y, int which);
     void DrawMarkLayer(int x, int y, int col, int row);
+    bool LabelsShown() const;
     void DrawHexLabels(int x, int y, int col, int row, int pass);
     void DrawLabel(int x, int y, int col, const char* name, size_t nameBytes, bool stars, int size,
                    int colourIndex, int bytePixels, w32::COLORREF textColour);
