@@ -111,8 +111,9 @@ HRESULT DisplaySurface::Unlock() {
     return DD_OK;
 }
 
-HRESULT DisplaySurface::Blt(const RECT* dst, DisplaySurface* src, const RECT* srcRect, DWORD flags) {
-    if (!src) return DDERR_INVALIDPARAMS;
+// Takes the display lock of both surfaces (once when they share a display).
+std::pair<std::unique_lock<std::recursive_mutex>, std::unique_lock<std::recursive_mutex>>
+DisplaySurface::LockWith(DisplaySurface* src) {
     std::unique_lock<std::recursive_mutex> g1(display_->Mutex(), std::defer_lock), g2;
     if (src->display_ == display_) {
         g1.lock();
@@ -120,6 +121,16 @@ HRESULT DisplaySurface::Blt(const RECT* dst, DisplaySurface* src, const RECT* sr
         g2 = std::unique_lock<std::recursive_mutex>(src->display_->Mutex(), std::defer_lock);
         std::lock(g1, g2);
     }
+    return {std::move(g1), std::move(g2)};
+}
+
+HRESULT DisplaySurface::Blt(const RECT* dst, DisplaySurface* src, const RECT* srcRect, DWORD flags) {
+    if (!src) return DDERR_INVALIDPARAMS;
+    auto locks = LockWith(src);
+    return BltLocked(dst, src, srcRect, flags);
+}
+
+HRESULT DisplaySurface::BltLocked(const RECT* dst, DisplaySurface* src, const RECT* srcRect, DWORD flags) {
     if (lost_ || src->lost_) return DDERR_SURFACELOST;
     if (locked_ || src->locked_) return DDERR_SURFACEBUSY;
     RECT db = Bounds(), sb = src->Bounds();
@@ -147,14 +158,12 @@ HRESULT DisplaySurface::Blt(const RECT* dst, DisplaySurface* src, const RECT* sr
 
 HRESULT DisplaySurface::BltFast(int x, int y, DisplaySurface* src, const RECT* srcRect, DWORD flags) {
     if (!src) return DDERR_INVALIDPARAMS;
-    RECT s;
-    {
-        std::lock_guard<std::recursive_mutex> g(src->display_->Mutex());
-        RECT sb = src->Bounds();
-        s = srcRect ? *srcRect : RECT{0, 0, sb.right - sb.left, sb.bottom - sb.top};
-    }
+    // One taking of the display lock for the whole blit: sprite sheets blit many small cells.
+    auto locks = LockWith(src);
+    RECT sb = src->Bounds();
+    RECT s = srcRect ? *srcRect : RECT{0, 0, sb.right - sb.left, sb.bottom - sb.top};
     RECT d{x, y, Sat(int64_t{x} + s.right - int64_t{s.left}), Sat(int64_t{y} + s.bottom - int64_t{s.top})};
-    return Blt(&d, src, &s, (flags & DDBLTFAST_SRCCOLORKEY) ? DDBLT_KEYSRC : 0);
+    return BltLocked(&d, src, &s, (flags & DDBLTFAST_SRCCOLORKEY) ? DDBLT_KEYSRC : 0);
 }
 
 void DisplaySurface::SetColorKey(uint32_t pixel) {

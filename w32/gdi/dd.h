@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "w32/gdi/surface.h"
 #include "w32/types.h"
@@ -87,6 +88,10 @@ public:
     void SimulateSurfaceLoss();
 
 private:
+    std::pair<std::unique_lock<std::recursive_mutex>, std::unique_lock<std::recursive_mutex>> LockWith(
+        DisplaySurface* src);
+    HRESULT BltLocked(const RECT* dst, DisplaySurface* src, const RECT* srcRect, DWORD flags);
+
     friend class Display;
     DisplaySurface(std::shared_ptr<Display> display, gdi::SurfacePtr pixels, bool primary);
     RECT Bounds() const;  // drawable rectangle in pixel-surface coordinates

@@ -156,6 +156,37 @@ __attribute__((target("avx2"))) int CopyRow32Avx2(uint32_t* d, const uint32_t* s
     return i;
 }
 
+// A whole rectangle of 32 -> 32 copies, optionally keyed, in one call: a sprite cell is many
+// short rows, so the per-row call and set-up would cost as much as the pixels.
+__attribute__((target("avx2"))) void CopyRect32Avx2(uint32_t* d, ptrdiff_t dStride, const uint32_t* s,
+                                                    ptrdiff_t sStride, int n, int rows, const uint32_t* key) {
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
+    const __m256i rgb = _mm256_set1_epi32(0xFFFFFF);
+    const __m256i kk = _mm256_set1_epi32(key ? static_cast<int>(*key) : 0);
+    for (int r = 0; r < rows; ++r, d += dStride, s += sStride) {
+        int i = 0;
+        if (!key) {
+            for (; i + 8 <= n; i += 8) {
+                __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_or_si256(v, alpha));
+            }
+            for (; i < n; ++i) d[i] = s[i] | kAlpha;
+            continue;
+        }
+        for (; i + 8 <= n; i += 8) {
+            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            __m256i isKey = _mm256_cmpeq_epi32(_mm256_and_si256(v, rgb), kk);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                                _mm256_blendv_epi8(_mm256_or_si256(v, alpha), old, isKey));
+        }
+        for (; i < n; ++i) {
+            uint32_t v = s[i];
+            d[i] = (v & 0xFFFFFF) == *key ? d[i] : (v | kAlpha);
+        }
+    }
+}
+
 const bool kHasAvx2 = [] {
     __builtin_cpu_init();  // may run before the run time's own constructors
     return __builtin_cpu_supports("avx2") != 0;
@@ -225,6 +256,17 @@ void BlitPlain(Surface& dst, RECT c, int x, int y, const Surface& src, int sx, i
     bool direct32 = dst.bpp == 32 && src.bpp == 32 && !same && !key;
     static thread_local std::vector<uint32_t> raw, vals;
     if (raw.size() < static_cast<size_t>(n)) raw.resize(n), vals.resize(n);
+#if defined(__x86_64__)
+    if (fast32 && kHasAvx2) {
+        const int t = static_cast<int>(top), rows = static_cast<int>(bottom - top);
+        const int st = static_cast<int>(t + offY);
+        const ptrdiff_t dStride = rows > 1 ? dst.Row32(t + 1) - dst.Row32(t) : 0;
+        const ptrdiff_t sStride = rows > 1 ? src.Row32(st + 1) - src.Row32(st) : 0;
+        CopyRect32Avx2(dst.Row32(t) + left, dStride, src.Row32(st) + sx0, sStride, n, rows,
+                       key ? &*key : nullptr);
+        return;
+    }
+#endif
     Converter conv(src, dst, ctx);
     for (int64_t i = 0; i < bottom - top; ++i) {
         int drow = static_cast<int>(upward ? bottom - 1 - i : top + i);

@@ -1,0 +1,536 @@
+// The hex map renderer: dirty hexes in seven layers from the sprite sheets, the scroll shift,
+// and the place and victory labels over the view.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/font.h"
+#include "game/game.h"
+#include "mainwindow/mapwindow.h"
+
+using namespace w32;
+namespace S = BRPCMapSlot;
+
+namespace {
+constexpr uint16_t kHexMarkRange = 1, kHexMarkIntercept = 2, kHexMarkTarget = 4, kHexMarkFastBand = 8;
+constexpr uint16_t kHexMarkLeaveActing = 16, kHexMarkDrawActing = 32, kHexMarkHighlight = 64,
+                   kHexMarkActingMissile = 128;
+constexpr uint16_t kHexMarkBattle = 256, kHexMarkPath = 512;
+constexpr COLORREF kShadow = 0x2202020, kWhite = 0x2FFFFFF;
+constexpr int kFontNormal14 = 2, kFontBold14 = 3, kFontNormal12 = 4, kFontBold12 = 5;
+
+int CeilDiv(int a, int b) { return a <= 0 ? 0 : (a + b - 1) / b; }
+}  // namespace
+
+const BRPCTroop* BRPCMapWindow::TroopAt(int list, int index) const {
+    const bool listOk =
+        (list >= 0 && list <= kCivilianList) || (list >= kMissileListBase && list < kMissileListBase + 8);
+    if (!listOk || index < 0 || index >= kTroopSlotsPerList) return nullptr;
+    return game_.GetTroop(list, index);
+}
+
+// ---- Sprites ---------------------------------------------------------------------------------
+
+void BRPCMapWindow::DrawSprite(int x, int y, int slot, const RECT& src) {
+    if (!display_ || slot < 0 || slot >= S::Count) return;
+    // A cell outside its sheet (a picture number from a file) draws nothing.
+    const auto& size = sheetSize_[slot];
+    if (src.left < 0 || src.top < 0 || src.right > size[0] || src.bottom > size[1]) return;
+    RECT s = src;
+    const int w = view_.right - view_.left, h = view_.bottom - view_.top;
+    if (x < 0) s.left -= x, x = 0;
+    if (y < 0) s.top -= y, y = 0;
+    if (x + (s.right - s.left) > w) s.right = s.left + (w - x);
+    if (y + (s.bottom - s.top) > h) s.bottom = s.top + (h - y);
+    if (s.right <= s.left || s.bottom <= s.top) return;
+    const bool plain = slot == S::Save1 || slot == S::Save2 || slot == S::Save7;
+    const DWORD flags = plain ? dd::DDBLTFAST_WAIT : (dd::DDBLTFAST_SRCCOLORKEY | dd::DDBLTFAST_WAIT);
+    POINT at{x, y};
+    try {
+        display_->DrawImage(0, &at, slot, &s, flags);
+    } catch (kwCError* e) {
+        delete e;
+        // A failed sprite leaves the hex as it was; the next repaint tries again.
+    }
+}
+
+void BRPCMapWindow::DrawCell(int x, int y, int slot, int col, int row) {
+    const int c = CellSize();
+    DrawSprite(x, y, slot, RECT{col * c, row * c, col * c + c, row * c + c});
+}
+
+void BRPCMapWindow::SaveToScratch(int x, int y, int slot, const RECT& r) {
+    if (!display_) return;
+    RECT s{std::max(r.left, view_.left), std::max(r.top, view_.top), std::min(r.right, view_.right),
+           std::min(r.bottom, view_.bottom)};
+    if (s.right <= s.left || s.bottom <= s.top) return;
+    POINT at{x + (s.left - r.left), y + (s.top - r.top)};
+    try {
+        display_->CopyToImage(0, &at, slot, &s, dd::DDBLTFAST_WAIT);
+    } catch (kwCError* e) {
+        delete e;
+    }
+}
+
+void BRPCMapWindow::DrawNumber(int x, int y, int n) {
+    if (n <= 0) return;
+    n = std::min(n, 10);
+    DrawSprite(x, y, S::Numbers, RECT{10 * (n - 1), 0, 10 * n, 10});
+}
+
+// which: 0 the carrying mark, 1 the acted mark.
+void BRPCMapWindow::DrawSmallMark(int x, int y, int which) {
+    const int left = 100 + 10 * which;
+    DrawSprite(x, y, S::Numbers, RECT{left, 0, left + 10, 10});
+}
+
+// ---- Full redraw and single hexes ------------------------------------------------------------
+
+void BRPCMapWindow::DrawView() {
+    if (!display_) return;
+    const int c = CellSize(), s = 3 * c / 4;
+    const int W = view_.right - view_.left, H = view_.bottom - view_.top;
+    const int cols = CeilDiv(W, c), rows = CeilDiv(H, s);
+    presentingAllowed_ = false;
+    BRPCDirtyHexGrid* dirty = game_.DirtyHexes();
+    auto mark = [dirty](int col, int row) {
+        if (dirty) dirty->Mark(col, row);
+    };
+
+    // Move what stays visible instead of drawing it again.
+    if (lastCol_ != -1 && lastCell_ == c && (scrollCol_ != lastCol_ || scrollRow_ != lastRow_)) {
+        const int dx = (scrollCol_ - lastCol_) * c, dy = (scrollRow_ - lastRow_) * s;
+        const int w = W - std::abs(dx), h = H - std::abs(dy);
+        if (w > 0 && h > 0) {
+            try {
+                // The work image of the shift is kept between redraws, so a scroll allocates
+                // nothing; it is made again when the view grows.
+                auto& shift = sheetSize_[S::ScrollShift];
+                if (shift[0] < W || shift[1] < H) {
+                    display_->RemoveImage(S::ScrollShift);
+                    shift = {0, 0};
+                    display_->AddBlankImage(S::ScrollShift, W, H);
+                    shift = {W, H};
+                }
+                RECT from{std::max(dx, 0), std::max(dy, 0), std::max(dx, 0) + w, std::max(dy, 0) + h};
+                POINT origin{0, 0};
+                display_->CopyToImage(0, &origin, S::ScrollShift, &from, dd::DDBLTFAST_WAIT);
+                RECT all{0, 0, w, h};
+                POINT to{std::max(-dx, 0), std::max(-dy, 0)};
+                display_->DrawImage(0, &to, S::ScrollShift, &all, dd::DDBLTFAST_WAIT);
+            } catch (kwCError* e) {
+                delete e;
+                if (dirty) dirty->MarkAll();  // the view is then drawn whole
+            }
+        }
+    }
+
+    const int mapW = game_.MapWidth(), mapH = game_.MapHeight();
+    for (int r = 0; r < std::min(scrollRow_ - 1, mapH); ++r)
+        for (int col = 0; col < mapW; ++col) mark(col, r);
+    for (int i = -1; i < rows; ++i) {
+        const int r = scrollRow_ + i, y = i * s;
+        for (int j = -1; j < cols; ++j) {
+            const int col = scrollCol_ + j, x = j * c + (r & 1) * (c / 2);
+            DrawHex(x, y, col, r);
+            if (!dirty) continue;
+            if (x >= 0 && x + c <= W && y >= 0 && y + c <= H)
+                dirty->Clear(col, r);
+            else
+                dirty->Mark(col, r);
+        }
+        MarkRowDirtyOutside(r, cols);
+    }
+    for (int r = std::max(scrollRow_ + rows, 0); r < mapH; ++r)
+        for (int col = 0; col < mapW; ++col) mark(col, r);
+
+    // Without labels nothing is written: the back buffer's DC is not even taken.
+    if (LabelsShown()) {
+        BeginBackDC();
+        for (int pass = 0; pass < 3; ++pass)
+            for (int i = -1; i < rows; ++i) {
+                const int r = scrollRow_ + i, y = i * s;
+                for (int j = -1; j < cols; ++j) {
+                    const int col = scrollCol_ + j;
+                    DrawHexLabels(j * c + (r & 1) * (c / 2), y, col, r, pass);
+                }
+            }
+        EndBackDC();
+    }
+
+    presentingAllowed_ = true;
+    const bool moved = scrollCol_ != lastCol_ || scrollRow_ != lastRow_ || c != lastCell_;
+    lastCol_ = scrollCol_;
+    lastRow_ = scrollRow_;
+    lastCell_ = c;
+    if (moved) host_->RefreshInfoPanelView();
+}
+
+void BRPCMapWindow::MarkRowDirtyOutside(int row, int cols) {
+    BRPCDirtyHexGrid* dirty = game_.DirtyHexes();
+    if (!dirty || row < 0 || row >= game_.MapHeight()) return;
+    for (int col = 0; col <= scrollCol_ - 2 && col < game_.MapWidth(); ++col) dirty->Mark(col, row);
+    for (int col = std::max(scrollCol_ + cols, 0); col < game_.MapWidth(); ++col) dirty->Mark(col, row);
+}
+
+void BRPCMapWindow::RepaintHex(int col, int row) {
+    presentingAllowed_ = false;
+    DrawHexWithRowLabels(col, row);
+    Present();
+    presentingAllowed_ = true;
+}
+
+void BRPCMapWindow::DrawHexWithRowLabels(int col, int row) {
+    const bool kept = presentingAllowed_;
+    presentingAllowed_ = false;
+    const BRPCViewPoint p = HexToPixel(col, row);
+    DrawHex(p.x, p.y, col, row);
+    if (IsHexInView(col, row) && game_.DirtyHexes()) game_.DirtyHexes()->Clear(col, row);
+    const int c = CellSize();
+    const int cols = CeilDiv(view_.right - view_.left, c);
+    if (LabelsShown()) {
+        BeginBackDC();
+        for (int pass = 0; pass < 3; ++pass)
+            for (int j = -1; j < cols; ++j) {
+                const BRPCViewPoint q = HexToPixel(scrollCol_ + j, row);
+                DrawHexLabels(q.x, q.y, scrollCol_ + j, row, pass);
+            }
+        EndBackDC();
+    }
+    presentingAllowed_ = kept;
+}
+
+void BRPCMapWindow::DrawHex(int x, int y, int col, int row) {
+    if (game_.DirtyHexes() && !game_.DirtyHexes()->IsMarked(col, row)) return;
+    if (!game_.IsOnMap(col, row)) {
+        DrawOffMapHex(x, y);
+        return;
+    }
+    const bool fogged = IsHexFogged(col, row);
+    DrawTerrainLayer(x, y, col, row, fogged);
+    DrawRiverLayer(x, y, col, row, fogged);
+    DrawRoadLayer(x, y, col, row, fogged);
+    DrawBuildingLayer(x, y, col, row, fogged);
+    DrawZoneLayer(x, y, col, row);
+    DrawTroopLayer(x, y, col, row, fogged);
+    DrawMarkLayer(x, y, col, row);
+}
+
+void BRPCMapWindow::DrawOffMapHex(int x, int y) { DrawCell(x, y, S::Effect + (CellSize() == 32), 8, 2); }
+
+bool BRPCMapWindow::IsHexFogged(int col, int row) const {
+    if (!game_.GetRule(3)) return false;
+    const int viewer = game_.TurnState().viewer;
+    if (viewer >= 8) return true;
+    const BRPCVisibilityMask& v = game_.Visibility();
+    if (col < 0 || row < 0 || col >= v.Width() || row >= game_.MapHeight()) return true;
+    return !v.IsVisibleInLayers(viewer, col, row, game_.reconLayersShown);
+}
+
+// ---- Layers ----------------------------------------------------------------------------------
+
+void BRPCMapWindow::DrawTerrainLayer(int x, int y, int col, int row, bool fogged) {
+    const int z = CellSize() == 32;
+    const BRPCTerrainCell& t = game_.TerrainAt(col, row);
+    const BRPCLand& land = game_.GetLand(t.terrain);
+    int picture = t.picture;
+    if (land.kind == kLandRiver || land.kind == kLandDeepRiver)
+        picture = 1;
+    else if (land.kind == kLandFrozenRiver)
+        picture = game_.GetLand(game_.GetSnowfieldLand()).picture;
+    const BRPCBuilding* b = game_.BuildingOnHex(col, row);
+    if (b && land.kind >= kLandBuilding)
+        DrawCell(x, y, S::LandBuild + z + (fogged ? S::Fogged : 0), picture,
+                 b->owner + (b->wrecked == 1 ? 9 : 0));
+    else
+        DrawCell(x, y, S::LandBase + z + (fogged ? S::Fogged : 0), picture, game_.hexFrame ? 1 : 0);
+    const uint8_t coast = game_.CellAt(col, row).coast;
+    for (int i = 0; i < 6; ++i)
+        if (coast & (1 << i)) DrawCell(x, y, S::Beach + z + (fogged ? 2 : 0), i, game_.hexFrame ? 1 : 0);
+}
+
+void BRPCMapWindow::DrawRiverLayer(int x, int y, int col, int row, bool fogged) {
+    const BRPCTerrainCell& t = game_.TerrainAt(col, row);
+    if (t.river == 0) return;
+    const int kind = game_.GetLand(t.terrain).kind;
+    const int r = 1 +
+                  (kind == kLandDeepRiver     ? 1
+                   : kind == kLandFrozenRiver ? 2
+                                              : 0) +
+                  (game_.hexFrame ? 4 : 0) + (fogged ? 8 : 0);
+    DrawCell(x, y, S::Road + (CellSize() == 32), t.river, r);
+}
+
+void BRPCMapWindow::DrawRoadLayer(int x, int y, int col, int row, bool fogged) {
+    const BRPCTerrainCell& t = game_.TerrainAt(col, row);
+    if (t.road == 0 || game_.BuildingOnHex(col, row) || t.terrain == game_.GetPillboxLand()) return;
+    DrawCell(x, y, S::Road + (CellSize() == 32), t.road, (game_.hexFrame ? 4 : 0) + (fogged ? 8 : 0));
+}
+
+void BRPCMapWindow::DrawBuildingLayer(int x, int y, int col, int row, bool fogged) {
+    const BRPCBuilding* b = game_.BuildingOnHex(col, row);
+    if (!b) return;
+    const bool big = CellSize() == 32;
+    if (big && !fogged && std::any_of(std::begin(b->stow), std::end(b->stow), [](const BRPCStowSlot& s) {
+            return s.list != 0;
+        }))
+        DrawSmallMark(x + 11, y, 0);
+    if (b->wrecked == 1) DrawCell(x, y, S::Effect + big, 5, 0);
+    if (big && !fogged) DrawNumber(x + 11, y, b->missileStock);
+}
+
+void BRPCMapWindow::DrawBridge(int x, int y, int col, int row, bool fogged) {
+    const BRPCBuilding* b = game_.BuildingOnHex(col, row);
+    if (!b) return;
+    const int column = game_.TerrainAt(col, row).picture - game_.GetBridgePicture();
+    DrawCell(x, y, S::Bridge + (CellSize() == 32) + (fogged ? S::Fogged : 0), column,
+             b->owner + (b->wrecked == 1 ? 9 : 0));
+}
+
+void BRPCMapWindow::DrawZoneLayer(int x, int y, int col, int row) {
+    const int viewer = game_.TurnState().viewer;
+    const int slot = CellSize() == 32 ? S::Outline32 : S::Outline16;
+    auto outline = [&](uint32_t edges, int sheetRow) {
+        for (int k = 0; k < 28; ++k)
+            if (edges & (1u << k)) DrawCell(x, y, slot, k, sheetRow);
+    };
+    // One kind of zone: g the countries whose zone is shown here, outline(relation) its edges.
+    auto zone = [&](uint8_t display, uint8_t g, auto&& edgesOf, int enemyRow, int ownRow) {
+        const uint32_t own = 1u << viewer;
+        const uint32_t allies = static_cast<uint32_t>(game_.GetCountry(viewer).alliance);
+        if ((display & 4) && (g & ~(allies | own))) outline(edgesOf(2), enemyRow);
+        if (display & 3) {
+            uint32_t f = 0, e = 0;
+            if (display & 2) {
+                f = allies & ~own;
+                if (g & f) e = edgesOf(1);
+            }
+            if ((display & 1) && (g & own)) {
+                f |= own;
+                e |= edgesOf(0);
+            }
+            if (g & f) outline(e, ownRow);
+        }
+    };
+    if (viewer < 8) {
+        const BRPCJammingMask& jam = game_.Jamming();
+        if (game_.jammingShown && col < jam.Width() && row < jam.Height()) {
+            const uint8_t g = jam.GetShown(col, row);
+            if (g)
+                zone(
+                    game_.jammingShown, g, [&](int rel) { return jam.GetOutline(col, row, rel); }, 1, 0);
+        }
+        const BRPCZocMask& zoc = game_.Zoc();
+        if (game_.GetRule(31) && game_.zocShown && col < zoc.Width() && row < zoc.Height()) {
+            const uint8_t g = zoc.GetShown(col, row);
+            if (g)
+                zone(
+                    game_.zocShown, g, [&](int rel) { return zoc.GetOutline(col, row, rel); }, 3, 2);
+        }
+    }
+    if (game_.MarkAt(col, row) & kHexMarkPath) DrawCell(x, y, S::Effect + (CellSize() == 32), 8, 0);
+}
+
+bool BRPCMapWindow::MaySee(int list, int index) const {
+    if (!game_.GetRule(3)) return true;
+    const int viewer = game_.TurnState().viewer;
+    return viewer < 8 && TroopAt(list, index) && game_.IsTroopSeenBy(viewer, list, index);
+}
+
+void BRPCMapWindow::DrawTroopLayer(int x, int y, int col, int row, bool fogged) {
+    const uint8_t shown = game_.troopLayersShown;
+    const bool stack = game_.GetRule(17) != 0;
+    const uint16_t marks = game_.MarkAt(col, row);
+    const BRPCHexCell& cell = game_.CellAt(col, row);
+    bool present[5] = {};
+    auto layerOf = [&](int list, int index) {
+        const BRPCTroop* t = TroopAt(list, index);
+        return t ? game_.TroopWeapon(*t).GetLayer() : -1;
+    };
+    auto setPresent = [&](int layer, bool on) {
+        if (layer >= 0 && layer < 5) present[layer] = on;
+    };
+    const bool battle = (marks & kHexMarkBattle) != 0;
+    auto isHidden = [&](int list, int index) {
+        return battle && list == game_.battleHexAttacker && index == game_.battleHexDefender;
+    };
+    int drawList = -1, drawIndex = -1;
+    if (marks & (kHexMarkDrawActing | kHexMarkActingMissile)) {
+        const int list = game_.actingList + ((marks & kHexMarkActingMissile) ? 100 : 0),
+                  index = game_.actingIndex;
+        if (stack)
+            for (int i = 0; i < 5; ++i) {
+                if (!(shown & (1 << i)) || cell.list[i] == 0) continue;
+                const BRPCHexTroop t = MakeHexTroop(cell.list[i], cell.index[i]);
+                if ((t.list != list || t.index != index) && MaySee(t.list, t.index)) present[i] = true;
+            }
+        if (isHidden(list, index)) {
+            setPresent(layerOf(list, index), false);
+        } else {
+            setPresent(layerOf(list, index), true);
+            drawList = list, drawIndex = index;
+        }
+    } else {
+        const bool leaveActing = (marks & kHexMarkLeaveActing) != 0;
+        for (int i = 0; i < (stack ? 5 : 1); ++i) {
+            if (cell.list[i] == 0) continue;
+            const BRPCHexTroop t = MakeHexTroop(cell.list[i], cell.index[i]);
+            if (leaveActing && t.list == game_.actingList && t.index == game_.actingIndex) continue;
+            if (!MaySee(t.list, t.index) || isHidden(t.list, t.index)) continue;
+            const int layer = layerOf(t.list, t.index);
+            if (layer < 0 || layer >= 5 || !(shown & (1 << layer))) continue;
+            if (drawList < 0) drawList = t.list, drawIndex = t.index;
+            setPresent(stack ? i : layer, true);
+        }
+        if (drawList < 0) return;
+    }
+    const bool big = CellSize() == 32;
+    if (drawList >= 0) {
+        DrawTroop(x, y, drawList, drawIndex);
+        const int layer = layerOf(drawList, drawIndex);
+        const BRPCBuilding* b = game_.BuildingOnHex(col, row);
+        if ((layer == 3 || layer == 4) && b &&
+            game_.GetLand(game_.TerrainAt(col, row).terrain).kind == kLandBridge) {
+            DrawBridge(x, y, col, row, fogged);
+            DrawZoneLayer(x, y, col, row);
+        }
+    }
+    if (big)
+        for (int i = 0; i < 5; ++i)
+            if (present[i])
+                DrawSprite(x + 22 + 5 * (i / 3), y + 8 + 5 * (i % 3), S::Layers,
+                           RECT{5 * i, 0, 5 * i + 5, 5});
+}
+
+void BRPCMapWindow::DrawTroop(int x, int y, int list, int index) {
+    const BRPCTroop* t = TroopAt(list, index);
+    if (!t || !t->InUse()) return;
+    const BRPCWeapon& w = game_.TroopWeapon(*t);
+    const bool big = CellSize() == 32;
+    const bool acted = (t->flags & kTroopActed) != 0;
+    const int p = big ? w.icon : w.icon16;
+    const int side = list >= 100 ? list - 100 : list;
+    if (p < 100) {
+        // Pictures 64-99 would fall into the next side's columns: they draw nothing.
+        if (p >= 64 || side < 0 || side > 8) return;
+        DrawCell(x, y, big ? S::Unit32 : (acted ? S::Unit16Acted : S::Unit16), 4 * side + p / 16, p % 16);
+    } else {
+        DrawCell(x, y, big ? S::Civ32 : (acted ? S::Civ16Acted : S::Civ16), p - 100, 0);
+    }
+    if (!big) return;
+    if (game_.Settings().mapOnTroopNum) DrawNumber(x, y + 11, t->GetDisplayStrength(w));
+    if (acted) DrawSmallMark(x + 11, y + 22, 1);
+    if (t->flags & kTroopCarrying) DrawSmallMark(x + 11, y, 0);
+}
+
+void BRPCMapWindow::DrawMarkLayer(int x, int y, int col, int row) {
+    const uint16_t m = game_.MarkAt(col, row);
+    const int slot = S::Effect + (CellSize() == 32);
+    if (m & kHexMarkRange)
+        DrawCell(x, y, slot, 0, 0);
+    else if (m & kHexMarkFastBand)
+        DrawCell(x, y, slot, 1, 0);
+    else if (m & kHexMarkIntercept)
+        DrawCell(x, y, slot, 6, 0);
+    if (m & kHexMarkTarget) DrawCell(x, y, slot, 2, 0);
+    if (m & kHexMarkHighlight) DrawCell(x, y, slot, 4, 0);
+}
+
+// ---- Labels ----------------------------------------------------------------------------------
+
+void BRPCMapWindow::BeginBackDC() {
+    if (!display_ || backDCNesting_++ > 0) return;
+    backDC_ = display_->GetBackBufferDC(0);
+    if (!backDC_) return;
+    const kwCFont* font = game_.GetFont(game_.Settings().mapOnLabelSize ? kFontBold12 : kFontBold14);
+    savedFont_ = font && font->GetHandle() ? SelectObject(backDC_, font->GetHandle()) : nullptr;
+    savedBkMode_ = SetBkMode(backDC_, TRANSPARENT);
+}
+
+void BRPCMapWindow::EndBackDC() {
+    if (backDCNesting_ == 0 || --backDCNesting_ > 0) return;
+    if (!backDC_) return;
+    SetBkMode(backDC_, savedBkMode_);
+    if (savedFont_) SelectObject(backDC_, savedFont_);
+    savedFont_ = nullptr;
+    display_->ReleaseBackBufferDC(0, backDC_);
+    backDC_ = nullptr;
+}
+
+bool BRPCMapWindow::LabelsShown() const {
+    return game_.Settings().mapOnLabel || game_.Settings().mapOnWinLabel;
+}
+
+void BRPCMapWindow::DrawHexLabels(int x, int y, int col, int row, int pass) {
+    const BRPCEnvironment& env = game_.Settings();
+    if (!(env.mapOnLabel || env.mapOnWinLabel) || !game_.IsOnMap(col, row) || !backDC_) return;
+    const int labelSize = env.mapOnLabelSize ? 12 : 14, winSize = env.mapOnWinLabelSize ? 12 : 14;
+    const BRPCHexCell& cell = game_.CellAt(col, row);
+    const BRPCBuilding* b = game_.BuildingOnHex(col, row);
+    if (pass == 2 && env.mapOnWinLabel && b && game_.GetLand(b->terrain).kind == kLandCapital &&
+        b->owner >= 1 && b->owner <= 8) {
+        const BRPCCountry& owner = game_.GetCountry(b->owner - 1);
+        DrawLabel(x, y, col, owner.name, sizeof owner.name, false, winSize, 0, winSize / 2 + 1,
+                  GetCountryColor(b->owner));
+    }
+    if (pass < 2 && cell.place != 0 && cell.place <= kPlaceSlots) {
+        const BRPCPlace& place = game_.GetPlace(cell.place - 1);
+        if (place.objective == 0) {
+            if (pass == 0 && env.mapOnLabel)
+                DrawLabel(x, y, col, place.name, sizeof place.name, false, labelSize, 0, labelSize / 2,
+                          kWhite);
+        } else if (pass == 1 && env.mapOnWinLabel) {
+            DrawLabel(x, y, col, place.name, sizeof place.name, place.objective == 1, winSize,
+                      b ? b->owner : 0, winSize / 2, kWhite);
+        }
+    }
+    if (pass == 2 && env.mapOnWinLabel) {
+        std::vector<BRPCHexTroop> troops;
+        game_.CollectTroopsAtHex(col, row, troops);
+        const bool leaveActing = (game_.MarkAt(col, row) & kHexMarkLeaveActing) != 0;
+        for (auto it = troops.rbegin(); it != troops.rend(); ++it) {
+            const BRPCTroop* t = TroopAt(it->list, it->index);
+            if (!t || (t->objective & 7) == 0) continue;
+            if (leaveActing && it->list == game_.actingList && it->index == game_.actingIndex) continue;
+            if (!MaySee(it->list, it->index)) continue;
+            DrawLabel(x, y, col, t->name, sizeof t->name, true, winSize, it->country + 1, winSize / 2,
+                      kWhite);
+        }
+    }
+}
+
+void BRPCMapWindow::DrawLabel(int x, int y, int col, const char* name, size_t nameBytes, bool stars, int size,
+                              int colourIndex, int bytePixels, COLORREF textColour) {
+    const std::string bare(name, strnlen(name, nameBytes));  // a fixed-width field may lack its NUL
+    if (bare.empty()) return;
+    static const char kFullSpace[] = "\x81\x40", kStar[] = "\x81\x9a";  // Shift-JIS "　" and "★"
+    const std::string plain = stars ? kFullSpace + bare + kFullSpace : bare;
+    const std::string starText = stars ? kStar + bare + kStar : std::string();
+    const int c = CellSize();
+    const int w = bytePixels * static_cast<int>(plain.size());
+    const int leftmost = x - c * col, rightmost = x + (game_.MapWidth() - col) * c - w;
+    int x0 = x + c / 2 - w / 2;
+    if (x0 < leftmost)
+        x0 = leftmost;
+    else if (x0 > rightmost)
+        x0 = rightmost;
+    const int y0 = y + c / 2 - size / 2;
+    const kwCFont* font = game_.GetFont(size == 12 ? kFontNormal12 : kFontNormal14);
+    HGDIOBJ oldFont = font && font->GetHandle() ? SelectObject(backDC_, font->GetHandle()) : nullptr;
+    const COLORREF oldColour = SetTextColor(backDC_, kShadow);
+    auto text = [&](const std::string& s, int dx, int dy) {
+        RECT r{x0 + dx, y0 + dy, x0 + dx + w, y0 + dy + size};
+        DrawTextA(backDC_, s.c_str(), static_cast<int>(s.size()), &r, DT_NOPREFIX);
+    };
+    text(plain, 1, 1);
+    text(plain, -1, -1);
+    if (stars) {
+        SetTextColor(backDC_, GetCountryColor(colourIndex));
+        text(starText, 0, 0);
+    }
+    SetTextColor(backDC_, textColour);
+    text(plain, 0, 0);
+    SetTextColor(backDC_, oldColour);
+    if (oldFont) SelectObject(backDC_, oldFont);
+}

@@ -1,0 +1,167 @@
+#pragma once
+// The hex map view: a child of the main window holding the map's surface set, the scroll state,
+// the hex renderer (maprenderer.cpp), the map animations (mapanim.cpp) and the handshake with the
+// game-flow thread through the map messages of game/request_window.h.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "framework/dc.h"
+#include "framework/display.h"
+#include "framework/window.h"
+#include "mainwindow/map_host.h"
+#include "mainwindow/mapgeometry.h"
+
+class BRPCGame;
+struct BRPCTroop;
+
+namespace BRPCMsg {
+constexpr uint32_t MapTroopCommand = 1131;
+constexpr uint32_t MapScrollTo = 1133;
+constexpr uint32_t MapBlinkTroop = 1134;
+constexpr uint32_t MapEndDisplay = 1140;
+constexpr uint32_t MapEndTroopCommand = 1141;
+}  // namespace BRPCMsg
+
+// Image slots of the map's surface set.
+namespace BRPCMapSlot {
+constexpr int LandBase = 0;   // + (c == 32): 0, 1
+constexpr int LandBuild = 2;  // 2, 3
+constexpr int Bridge = 4;     // 4, 5
+constexpr int Fogged = 6;     // added to the three pairs above: 6-11
+constexpr int Road = 12;      // 12, 13
+constexpr int Beach = 14;     // 14, 15; fogged 16, 17
+constexpr int Numbers = 18;
+constexpr int Effect = 19;  // 19, 20
+constexpr int Unit16 = 21, Unit16Acted = 22, Unit32 = 23;
+constexpr int Civ16 = 24, Civ16Acted = 25, Civ32 = 26;
+constexpr int Bomb = 27, MegaBomb16 = 28, MegaBomb32 = 29;
+constexpr int Save1 = 30, Save2 = 31, Save7 = 32;
+constexpr int Layers = 33, Outline32 = 34, Outline16 = 35;
+constexpr int ScrollShift = 36;  // the scroll shift's work image, kept at the view's size
+constexpr int Count = 37;
+}  // namespace BRPCMapSlot
+
+// The sheet files of slots 0-29 and 33-35, in slot order (null for the work images).
+extern const char* const kMapSheetFiles[BRPCMapSlot::Count];
+
+struct BRPCMapWindowSetup {
+    kwCWindow* owner = nullptr;  // the parent window
+    BRPCGame* game = nullptr;
+    BRPCMapHost* host = nullptr;                 // null: a host that does nothing
+    std::string sheetFolder;                     // empty: the program folder's bmp folder
+    int x = -1, y = 0, width = -1, height = -1;  // -1: beside the info panel over the owner
+    int screenWidth = 0, screenHeight = 0;       // 0: the screen's size (the back buffer)
+};
+
+class BRPCMapWindow : public kwCWindow {
+public:
+    explicit BRPCMapWindow(const BRPCMapWindowSetup& setup);
+    ~BRPCMapWindow() override;
+
+    int OnMessage(kwCMessage* msg) override;
+
+    // Surface set and window.
+    void BuildSurfaces(int screenWidth, int screenHeight);
+    void OnOwnerMoved();
+    void OnOwnerResized(int width, int height);
+    void Present();
+    void DrawBackground();
+    kwCDisplay* GetDisplay() const { return display_.get(); }
+
+    // Geometry and scrolling.
+    int CellSize() const;
+    BRPCMapGeometry Geometry() const { return {CellSize(), scrollCol_, scrollRow_}; }
+    BRPCViewPoint HexToPixel(int col, int row) const { return Geometry().HexToPixel(col, row); }
+    BRPCHexPoint PixelToHex(int x, int y) const { return Geometry().PixelToHex(x, y); }
+    void GetViewSize(int& cols, int& rows) const;
+    void GetViewArea(int topLeft[2], int size[2]) const;
+    bool IsHexInView(int col, int row) const;
+    const w32::RECT& ViewRect() const { return view_; }
+    int ScrollColumn() const { return scrollCol_; }
+    int ScrollRow() const { return scrollRow_; }
+    void CentreOnHex(int col, int row);
+    void ScrollTo(uintptr_t packedHex);
+    void Redraw();
+    void UpdateScrollBars();
+    void StartDisplay();
+    void EndDisplay();
+    bool IsDisplayActive() const { return displayActive_; }
+    bool IsPresentingAllowed() const { return presentingAllowed_; }
+
+    // Renderer.
+    void DrawView();
+    void RepaintHex(int col, int row);
+    void DrawHexWithRowLabels(int col, int row);
+    void DrawHex(int x, int y, int col, int row);
+    bool IsHexFogged(int col, int row) const;
+    void DrawSprite(int x, int y, int slot, const w32::RECT& src);
+    void SaveToScratch(int x, int y, int slot, const w32::RECT& viewRect);
+    void BeginBackDC();
+    void EndBackDC();
+
+    // Animations.
+    void BlinkHex(int col, int row);
+    void AnimateHexEffect(int col, int row, int list, int index);
+    void AnimateExplosion(int col, int row, bool withSound, bool secondVariant);
+    void AnimateDuelEffect(int col1, int row1, int col2, int row2);
+    void AnimateAreaBlast(int col, int row);
+
+private:
+    int HandleMapMessage(kwCMessage* msg);
+    void OnScrollBar(bool vertical, w32::WPARAM wParam);
+    void EndDrag();
+    void ScrollChanged();
+
+    // Renderer steps (maprenderer.cpp).
+    void DrawOffMapHex(int x, int y);
+    void DrawCell(int x, int y, int slot, int col, int row);
+    void DrawTerrainLayer(int x, int y, int col, int row, bool fogged);
+    void DrawRiverLayer(int x, int y, int col, int row, bool fogged);
+    void DrawRoadLayer(int x, int y, int col, int row, bool fogged);
+    void DrawBuildingLayer(int x, int y, int col, int row, bool fogged);
+    void DrawBridge(int x, int y, int col, int row, bool fogged);
+    void DrawZoneLayer(int x, int y, int col, int row);
+    void DrawTroopLayer(int x, int y, int col, int row, bool fogged);
+    void DrawTroop(int x, int y, int list, int index);
+    void DrawNumber(int x, int y, int n);
+    void DrawSmallMark(int x, int y, int which);
+    void DrawMarkLayer(int x, int y, int col, int row);
+    bool LabelsShown() const;
+    void DrawHexLabels(int x, int y, int col, int row, int pass);
+    void DrawLabel(int x, int y, int col, const char* name, size_t nameBytes, bool stars, int size,
+                   int colourIndex, int bytePixels, w32::COLORREF textColour);
+    bool MaySee(int list, int index) const;
+    // The unit of a list (0-8, 100-107) and slot; null for any other reference.
+    const BRPCTroop* TroopAt(int list, int index) const;
+    void MarkRowDirtyOutside(int row, int cols);
+
+    // Animation steps (mapanim.cpp).
+    void RedrawHex(int col, int row);
+    void FramePause();
+    void EnsureInView(int col, int row);
+    w32::RECT HexRect(int col, int row) const;
+    void PlayEffect(int id);
+
+    BRPCGame& game_;
+    BRPCMapHost* host_;
+    BRPCMapHost noHost_;
+    std::string sheetFolder_;
+    std::unique_ptr<kwCDisplay> display_;
+    std::array<std::array<int, 2>, BRPCMapSlot::Count> sheetSize_{};  // width, height of each slot
+    w32::RECT view_{0, 0, 0, 0};
+    bool displayActive_ = false;
+    int scrollCol_ = 0, scrollRow_ = 0;
+    int lastCol_ = -1, lastRow_ = -1, lastCell_ = -1;
+    int dragX_ = 0, dragY_ = 0, dragCol_ = 0, dragRow_ = 0;
+    bool dragging_ = false;
+    w32::HCURSOR savedCursor_ = nullptr;
+    int frameWidth_ = 0, frameHeight_ = 0;
+    w32::UINT wheelMessage_ = 0;
+    bool presentingAllowed_ = true;
+    w32::HDC backDC_ = nullptr;
+    w32::HGDIOBJ savedFont_ = nullptr;
+    int savedBkMode_ = 0;
+    int backDCNesting_ = 0;
+};
