@@ -5,6 +5,7 @@
 
 #include "game/hexgeometry.h"
 #include "rules/hex_walk.h"
+#include "rules/range_grids.h"
 
 namespace {
 
@@ -86,6 +87,17 @@ std::vector<BRPCRangeUnit>& BRPCMoveRange::TakeUnitBuffer() {
 }
 
 void BRPCMoveRange::ComputeWith(Inputs inputs) {
+    side_.reset();
+    sideStep_ = nullptr;
+    moverCell_ = -1;
+    ComputeFrom(std::move(inputs));
+}
+
+uint16_t BRPCMoveRange::SharedMask(int cell) const {
+    return !side_ ? 0 : cell == moverCell_ ? moverMask_ : side_->mask[cell];
+}
+
+void BRPCMoveRange::ComputeFrom(Inputs inputs) {
     inputs_ = std::move(inputs);
     const BRPCRangeTerrain& t = *inputs_.terrain;
     width_ = t.width;
@@ -105,6 +117,8 @@ void BRPCMoveRange::ComputeWith(Inputs inputs) {
     }
     inputs_.units.clear();
     ws_->units.swap(inputs_.units);
+    stepFlags_ = side_ ? sideStep_ : ws_->flags.data();
+    stepMask_ = side_ ? side_->mask.data() : ws_->mask.data();
     remaining = budget;
     Spread();
 }
@@ -146,13 +160,15 @@ void BRPCMoveRange::OrFlags(int col, int row, uint8_t bits) {
 uint8_t BRPCMoveRange::GetFlags(int col, int row) const {
     if (!ws_) return 0;
     if (!InWindow(col, row)) EnsureComplete();
-    return ws_->flags[Cell(col, row)];
+    const int c = Cell(col, row);
+    return ws_->flags[c] | SharedFlags(c);
 }
 
 uint16_t BRPCMoveRange::GetLayerMask(int col, int row) const {
     if (!ws_) return 0;
     if (!InWindow(col, row)) EnsureComplete();
-    return ws_->mask[Cell(col, row)];
+    const int c = Cell(col, row);
+    return ws_->mask[c] | SharedMask(c);
 }
 
 bool BRPCMoveRange::HasTroopAt(int col, int row, int troopLayer) const {
@@ -201,43 +217,59 @@ void BRPCMoveRange::SetCost(int cell, int cost) {
     ws_->best[cell] = cost;
 }
 
-inline bool BRPCMoveRange::TryStep(int col, int row, int k) {
-    if (!OnMap(col, row)) return false;
-    const int cell = Cell(col, row);
-    const uint8_t f = ws_->flags[cell];
-    if (f & kRangeEnemy) {
-        if (!stacking_) return false;
-        if (ws_->mask[cell] & (kMaskEnemy << layer)) return false;
-    }
-    const int t = TerrainCostAt(cell);
-    if (t == 0) return false;
-    const int n = k + t;
-    if (n > remaining) return false;
-    const int b = ws_->best[cell];
-    if (b != -1 && n >= b) return false;
-    SetCost(cell, n);
-    if (n >= remaining) return false;
-    if (col == targetCol && row == targetRow) remaining = n;
-    if (f & kRangeZoc) return false;
-    if (f & kRangeIntercept) return inputs_.friendlyAt && inputs_.friendlyAt(col, row);
-    return true;
-}
-
 void BRPCMoveRange::Spread() {
-    std::vector<int32_t>& q = ws_->queue;
     if (!OnMap(originCol, originRow)) return;
+    // The grids are read through local pointers: none of them is resized during the expansion,
+    // and the queue and touched lists growing cannot move them.
+    std::vector<int32_t>& q = ws_->queue;
+    std::vector<int32_t>& touched = ws_->touchedBest;
+    int32_t* const best = ws_->best.data();
+    const uint8_t* const blocked = ws_->blocked.data();
+    // The mover's own hex differs from the shared grids only in its own-unit bits, which the
+    // expansion never reads.
+    const uint8_t* const flags = stepFlags_;
+    const uint16_t* const mask = stepMask_;
+    const BRPCTerrainCell* const cells = inputs_.terrain->cells;
+    const uint8_t(*const cost)[2] = inputs_.terrain->cost;
+    const int w = width_;
+    const int h = height_;
+    const int enemyOnLayer = kMaskEnemy << layer;
+    const int target = OnMap(targetCol, targetRow) ? Cell(targetCol, targetRow) : -1;
+    // Whether the step from cost k onto (col, row) improves it and goes on from there.
+    auto tryStep = [&](int col, int row, int k) {
+        if (static_cast<unsigned>(col) >= static_cast<unsigned>(w) ||
+            static_cast<unsigned>(row) >= static_cast<unsigned>(h))
+            return false;
+        const int cell = col + row * w;
+        const uint8_t f = flags[cell];
+        if ((f & kRangeEnemy) && (!stacking_ || (mask[cell] & enemyOnLayer))) return false;
+        const BRPCTerrainCell& tc = cells[cell];
+        const int t = blocked[cell] ? 0 : cost[tc.terrain][tc.road != 0 ? 1 : 0];
+        if (t == 0) return false;
+        const int n = k + t;
+        if (n > remaining) return false;
+        const int b = best[cell];
+        if (b != -1 && n >= b) return false;
+        if (b == -1) touched.push_back(cell);
+        best[cell] = n;
+        if (n >= remaining) return false;
+        if (cell == target) remaining = n;
+        if (f & kRangeZoc) return false;
+        if (f & kRangeIntercept) return inputs_.friendlyAt && inputs_.friendlyAt(col, row);
+        return true;
+    };
+    // Queue entries are packed (col, row), so a pop needs no division.
     SetCost(Cell(originCol, originRow), 0);
-    q.push_back(Cell(originCol, originRow));
+    q.push_back(originCol | originRow << 16);
     for (size_t head = 0; head < q.size(); ++head) {
-        const int cell = q[head];
-        const int c = cell % width_;
-        const int r = cell / width_;
-        const int k = ws_->best[cell];
+        const int c = q[head] & 0xFFFF;
+        const int r = q[head] >> 16;
+        const int k = best[c + r * w];
         const int cp = c + (r & 1);
         const int next[6][2] = {{c - 1, r},      {c + 1, r},  {cp - 1, r - 1},
                                 {cp - 1, r + 1}, {cp, r - 1}, {cp, r + 1}};
         for (const auto& n : next)
-            if (TryStep(n[0], n[1], k)) q.push_back(Cell(n[0], n[1]));
+            if (tryStep(n[0], n[1], k)) q.push_back(n[0] | n[1] << 16);
     }
 }
 
@@ -295,7 +327,7 @@ void BRPCMoveRange::MarkStopHexes(const std::function<bool(int, int)>& canBoard,
     for (int32_t cell : ws_->touchedBest) {
         const int c = cell % width_;
         const int r = cell / width_;
-        const uint16_t m = ws_->mask[cell];
+        const uint16_t m = ws_->mask[cell] | SharedMask(cell);
         bool stop;
         if (c == originCol && r == originRow)
             stop = true;

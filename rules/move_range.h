@@ -15,6 +15,8 @@
 
 #include "game/mapcells.h"
 
+struct BRPCSideGrids;
+
 // Flag bits of the flag grid.
 enum : uint8_t {
     kRangeOrigin = 0x01,
@@ -123,8 +125,10 @@ public:
     };
     void ComputeWith(Inputs inputs);
     // Builds everything from the game the range was made for (FillCosts, the ZOC pass when
-    // zocPass is 1, then the expansion). With a snapshot of the troops in play the ZOC pass
-    // looks only at the rows near the origin.
+    // zocPass is 1, then the expansion). The ZOC pass reads the game's per-side grids, built
+    // once per change of the game (rules/range_grids.h); a mover those do not cover (a list
+    // outside 0-8, a target class or layer outside the tables) walks the troops itself, and
+    // then a snapshot of the troops in play lets it look only at the rows near the origin.
     void Compute(const BRPCTroopsInPlay* inPlay = nullptr);
 
     // Map marks from the range (the game's mark word): a cost band, the interception hexes of
@@ -182,8 +186,15 @@ private:
     }
     bool InWindow(int col, int row) const;
     void EnsureComplete() const;
+    void ComputeFrom(Inputs inputs);
+    // The shared grids' part of a hex's flags and layer mask (0 without them); the mover's own
+    // hex answers what the other units there make of it.
+    uint8_t SharedFlags(int cell) const {
+        return !side_ ? 0 : cell == moverCell_ ? moverFlags_ : sideStep_[cell];
+    }
+    uint16_t SharedMask(int cell) const;
+    bool UseSideGrids();
     void Spread();
-    bool TryStep(int col, int row, int k);
     void SetCost(int cell, int cost);
     int TerrainCostAt(int cell) const;
 
@@ -201,6 +212,15 @@ private:
     bool stacking_ = false;
     mutable bool complete_ = true;
     Inputs inputs_;
+    // The per-side grids the range was computed with, kept alive while it is read.
+    std::shared_ptr<const BRPCSideGrids> side_;
+    const uint8_t* sideStep_ = nullptr;
+    int moverCell_ = -1;
+    uint8_t moverFlags_ = 0;
+    uint16_t moverMask_ = 0;
+    // What the expansion reads: the shared grids, or the range's own.
+    const uint8_t* stepFlags_ = nullptr;
+    const uint16_t* stepMask_ = nullptr;
 };
 
 // The pooled grids of one range.

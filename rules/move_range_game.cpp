@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "rules/combat_values.h"
 #include "rules/move_range.h"
+#include "rules/range_grids.h"
 #include "rules/troops_in_play.h"
 
 namespace {
@@ -194,6 +195,44 @@ void BRPCMoveRange::MarkZoc(Inputs& in, const BRPCTroopsInPlay* inPlay) {
     };
 }
 
+// Takes the game's per-side grids for the mover, and what the other units on the mover's own
+// hex make of it; false when they do not cover this mover.
+bool BRPCMoveRange::UseSideGrids() {
+    const BRPCGame& g = *game_;
+    const int targetKey = BRPCRangeGrids::TargetKey(g, targetClass);
+    const int layerKey = BRPCRangeGrids::LayerKey(g, layer, weaponFlags);
+    if (targetKey < 0 || layerKey < 0) return false;
+    BRPCRangeGrids& grids = g.RangeGrids();
+    std::shared_ptr<const BRPCSideGrids> side = grids.Side(g, list);
+    if (!side || side->width != g.MapWidth() || side->height != g.MapHeight()) return false;
+    const uint8_t* step = grids.Step(g, *side, targetKey, layerKey);
+    if (!step) return false;
+    moverCell_ = -1;
+    if (index >= 0) {
+        const BRPCTroop& me = *g.GetTroop(list, index);
+        if (InPlayOnGrid(me) && g.IsOnMap(me.col, me.row)) {
+            const int cell = g.HexIndex(me.col, me.row);
+            const bool stacking = g.GetRule(17) == 1;
+            uint8_t f = step[cell] & static_cast<uint8_t>(~kRangeOwn);
+            uint16_t m = side->mask[cell] & static_cast<uint16_t>(~(0x1Fu * kMaskOwn));
+            auto it = std::lower_bound(side->own.begin(), side->own.end(), cell,
+                                       [](const BRPCSideGrids::Unit& u, int c) { return u.cell < c; });
+            for (; it != side->own.end() && it->cell == cell; ++it) {
+                if (it->list == list && it->index == index) continue;
+                const int shift = stacking ? g.TroopWeapon(*g.GetTroop(it->list, it->index)).layer : 0;
+                f |= kRangeOwn;
+                m |= static_cast<uint16_t>(kMaskOwn << shift);
+            }
+            moverCell_ = cell;
+            moverFlags_ = f;
+            moverMask_ = m;
+        }
+    }
+    side_ = std::move(side);
+    sideStep_ = step;
+    return true;
+}
+
 void BRPCMoveRange::Compute(const BRPCTroopsInPlay* inPlay) {
     FillCosts();
     Inputs in;
@@ -203,9 +242,14 @@ void BRPCMoveRange::Compute(const BRPCTroopsInPlay* inPlay) {
     const int l = layer;
     const int country = list;
     in.friendlyAt = [g, l, country](int c, int r) { return g->IsFriendlyTroopAtHex(c, r, l, country); };
-    in.units.swap(TakeUnitBuffer());
-    if (zocPass == 1) MarkZoc(in, inPlay);
-    ComputeWith(std::move(in));
+    side_.reset();
+    sideStep_ = nullptr;
+    moverCell_ = -1;
+    if (zocPass == 1 && !UseSideGrids()) {
+        in.units.swap(TakeUnitBuffer());
+        MarkZoc(in, inPlay);
+    }
+    ComputeFrom(std::move(in));
 }
 
 void BRPCMoveRange::MarkCostBand(BRPCGame& game, int lo, int hi, uint16_t bits) const {

@@ -1,0 +1,160 @@
+#include "rules/range_grids.h"
+
+#include <algorithm>
+
+#include "game/game.h"
+#include "rules/combat_values.h"
+#include "rules/hex_walk.h"
+#include "rules/move_range.h"
+
+namespace {
+
+bool InPlayOnGrid(const BRPCTroop& t) { return t.state == 1 && t.pending == 0 && !t.IsOffGrid(); }
+
+bool TakesPart(const BRPCGame& g, int side) {
+    if (side == kCivilianList) return true;
+    const BRPCCountry& c = g.GetCountry(side);
+    return c.player != 0 && c.participation == 1;
+}
+
+// What the grids read from the game besides the troops and the recon grid, which the change
+// hooks cover; a set whose stamp differs is rebuilt even when no hook ran.
+std::vector<int32_t> MakeStamp(const BRPCGame& g, int country) {
+    std::vector<int32_t> s;
+    s.reserve(48);
+    s.push_back(g.MapWidth());
+    s.push_back(g.MapHeight());
+    s.push_back(g.Visibility().Width());
+    s.push_back(g.Visibility().Height());
+    for (int rule : {1, 2, 3, 10, 11, 17, 31}) s.push_back(g.GetRule(rule));
+    for (int side = 0; side < kSideLists; ++side) {
+        s.push_back(TakesPart(g, side));
+        s.push_back(g.IsAllied(side, country));
+        s.push_back(g.Troops().List(side).count);
+        if (side < kCountryCount) s.push_back(g.Troops().List(kMissileListBase + side).count);
+    }
+    s.push_back(g.GetWeaponCount());
+    s.push_back(g.GetWeaponTypeCount());
+    s.push_back(g.GetLandCount());
+    return s;
+}
+
+// Relation flags, layer mask and the unit lists of the side.
+void BuildPresence(const BRPCGame& g, BRPCSideGrids& s) {
+    const size_t n = static_cast<size_t>(s.width) * static_cast<size_t>(s.height);
+    s.flags.assign(n, 0);
+    s.mask.assign(n, 0);
+    const bool stacking = g.GetRule(17) == 1;
+    for (int side = 0; side < kSideLists; ++side) {
+        if (!TakesPart(g, side)) continue;
+        const uint8_t relation = side == s.country             ? kRangeOwn
+                                 : g.IsAllied(side, s.country) ? kRangeAllied
+                                                               : kRangeEnemy;
+        const uint16_t bit = relation == kRangeOwn      ? kMaskOwn
+                             : relation == kRangeAllied ? kMaskAllied
+                                                        : kMaskEnemy;
+        for (int pass = 0; pass < (side < kCountryCount ? 2 : 1); ++pass) {
+            const int l = pass == 0 ? side : kMissileListBase + side;
+            const BRPCTroopList& tl = g.Troops().List(l);
+            for (int i = 0; i < tl.count; ++i) {
+                const BRPCTroop& t = tl.slots[i];
+                if (!InPlayOnGrid(t) || t.col >= s.width || t.row >= s.height) continue;
+                if (relation == kRangeEnemy && !g.IsTroopSeenBy(s.country, l, i)) continue;
+                const int cell = t.col + t.row * s.width;
+                const int shift = stacking ? g.TroopWeapon(t).layer : 0;
+                s.flags[cell] |= relation;
+                s.mask[cell] |= static_cast<uint16_t>(bit << shift);
+                const BRPCSideGrids::Unit u{cell, static_cast<int16_t>(l), static_cast<int16_t>(i)};
+                if (relation == kRangeOwn)
+                    s.own.push_back(u);
+                else if (relation == kRangeEnemy && l < kMissileListBase)
+                    s.enemies.push_back(u);
+            }
+        }
+    }
+    std::stable_sort(
+        s.own.begin(), s.own.end(),
+        [](const BRPCSideGrids::Unit& a, const BRPCSideGrids::Unit& b) { return a.cell < b.cell; });
+}
+
+// Around every seen enemy: zone of control when it exerts one over the target class (key 7:
+// every enemy alike), else next-to-enemy; under stacking a zone also covers its own hex.
+void PaintZoc(const BRPCGame& g, const BRPCSideGrids& s, int targetKey, std::vector<uint8_t>& out) {
+    const bool rule1 = g.GetRule(1) == 1;
+    const bool byClass = rule1 && g.GetRule(2) == 1;
+    const bool stacking = g.GetRule(17) == 1;
+    for (const BRPCSideGrids::Unit& e : s.enemies) {
+        const BRPCTroop& t = *g.GetTroop(e.list, e.index);
+        const bool exerts = byClass ? t.CanAttackClass(g, targetKey) : rule1;
+        const uint8_t around = exerts ? kRangeZoc : kRangeNextToEnemy;
+        const int col = e.cell % s.width;
+        const int row = e.cell / s.width;
+        BRPCHexPoint p;
+        for (int d = 0; d < 6; ++d)
+            if (GetHexNeighbor(p, col, row, d, s.width, s.height).col >= 0)
+                out[p.col + p.row * s.width] |= around;
+        if (exerts && stacking) out[e.cell] |= kRangeZoc;
+    }
+}
+
+// The interception areas of the seen enemies against a mover of the layer.
+void PaintIntercept(const BRPCGame& g, const BRPCSideGrids& s, int layer, std::vector<uint8_t>& out) {
+    for (const BRPCSideGrids::Unit& e : s.enemies) {
+        const BRPCTroop& t = *g.GetTroop(e.list, e.index);
+        const int z = g.GetWeaponType(g.TroopWeapon(t).weaponType).zocRadius[layer];
+        if (z <= 0) continue;
+        int r = std::min(MaxArmRangeVs(g, e.list, e.index, layer), z);
+        if (r > 0) r = std::min({r, t.GetSearchRange(g, layer), z});
+        if (r <= 0) continue;
+        ForEachDiscRow(s.width, s.height, e.cell % s.width, e.cell / s.width, r,
+                       [&](int y, int first, int last) {
+                           uint8_t* p = &out[static_cast<size_t>(y) * s.width];
+                           for (int x = first; x <= last; ++x) p[x] |= kRangeIntercept;
+                       });
+    }
+}
+
+}  // namespace
+
+int BRPCRangeGrids::TargetKey(const BRPCGame& game, int targetClass) {
+    if (game.GetRule(1) != 1 || game.GetRule(2) != 1) return BRPCSideGrids::kTargetKeys - 1;
+    return targetClass >= 0 && targetClass < 7 ? targetClass : -1;
+}
+
+int BRPCRangeGrids::LayerKey(const BRPCGame& game, int layer, uint16_t weaponFlags) {
+    if (game.GetRule(31) != 1 || (weaponFlags & kWeaponDetectLayer6)) return BRPCSideGrids::kLayerKeys - 1;
+    return layer >= 0 && layer < BRPCSideGrids::kMoverLayers ? layer : -1;
+}
+
+std::shared_ptr<const BRPCSideGrids> BRPCRangeGrids::Side(const BRPCGame& game, int country) {
+    if (country < 0 || country >= kSideLists) return nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint64_t generation = generation_.load(std::memory_order_relaxed);
+    std::vector<int32_t> stamp = MakeStamp(game, country);
+    std::shared_ptr<BRPCSideGrids>& slot = sides_[country];
+    if (slot && slot->generation == generation && slot->stamp == stamp) return slot;
+    auto set = std::make_shared<BRPCSideGrids>();
+    set->generation = generation;
+    set->stamp = std::move(stamp);
+    set->width = game.MapWidth();
+    set->height = game.MapHeight();
+    set->country = country;
+    BuildPresence(game, *set);
+    slot = std::move(set);
+    return slot;
+}
+
+const uint8_t* BRPCRangeGrids::Step(const BRPCGame& game, const BRPCSideGrids& set, int targetKey,
+                                    int layerKey) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Sets are shared read-only with the ranges; only the grids built here on demand are added,
+    // each once and under the lock.
+    auto& s = const_cast<BRPCSideGrids&>(set);
+    std::vector<uint8_t>& step = s.step[targetKey][layerKey];
+    if (!step.empty() || s.flags.empty()) return step.data();
+    std::vector<uint8_t> grid = s.flags;
+    PaintZoc(game, s, targetKey, grid);
+    if (layerKey < BRPCSideGrids::kMoverLayers) PaintIntercept(game, s, layerKey, grid);
+    step = std::move(grid);
+    return step.data();
+}
