@@ -220,8 +220,7 @@ void BRPCMoveRange::SetCost(int cell, int cost) {
 void BRPCMoveRange::Spread() {
     if (!OnMap(originCol, originRow)) return;
     // The grids are read through local pointers: none of them is resized during the expansion,
-    // and the queue and touched lists growing cannot move them.
-    std::vector<int32_t>& q = ws_->queue;
+    // and the queues and touched lists growing cannot move them.
     std::vector<int32_t>& touched = ws_->touchedBest;
     int32_t* const best = ws_->best.data();
     const uint8_t* const blocked = ws_->blocked.data();
@@ -235,41 +234,74 @@ void BRPCMoveRange::Spread() {
     const int h = height_;
     const int enemyOnLayer = kMaskEnemy << layer;
     const int target = OnMap(targetCol, targetRow) ? Cell(targetCol, targetRow) : -1;
-    // Whether the step from cost k onto (col, row) improves it and goes on from there.
+    // Whether the step from cost k onto (col, row) improves it, and whether the expansion goes
+    // on from there.
+    enum Step { kNone, kReached, kExpand };
     auto tryStep = [&](int col, int row, int k) {
         if (static_cast<unsigned>(col) >= static_cast<unsigned>(w) ||
             static_cast<unsigned>(row) >= static_cast<unsigned>(h))
-            return false;
+            return kNone;
         const int cell = col + row * w;
         const uint8_t f = flags[cell];
-        if ((f & kRangeEnemy) && (!stacking_ || (mask[cell] & enemyOnLayer))) return false;
+        if ((f & kRangeEnemy) && (!stacking_ || (mask[cell] & enemyOnLayer))) return kNone;
         const BRPCTerrainCell& tc = cells[cell];
         const int t = blocked[cell] ? 0 : cost[tc.terrain][tc.road != 0 ? 1 : 0];
-        if (t == 0) return false;
+        if (t == 0) return kNone;
         const int n = k + t;
-        if (n > remaining) return false;
+        if (n > remaining) return kNone;
         const int b = best[cell];
-        if (b != -1 && n >= b) return false;
+        if (b != -1 && n >= b) return kNone;
         if (b == -1) touched.push_back(cell);
         best[cell] = n;
-        if (n >= remaining) return false;
+        if (n >= remaining) return kReached;
         if (cell == target) remaining = n;
-        if (f & kRangeZoc) return false;
-        if (f & kRangeIntercept) return inputs_.friendlyAt && inputs_.friendlyAt(col, row);
-        return true;
+        if (f & kRangeZoc) return kReached;
+        if ((f & kRangeIntercept) && !(inputs_.friendlyAt && inputs_.friendlyAt(col, row))) return kReached;
+        return kExpand;
     };
-    // Queue entries are packed (col, row), so a pop needs no division.
     SetCost(Cell(originCol, originRow), 0);
-    q.push_back(originCol | originRow << 16);
-    for (size_t head = 0; head < q.size(); ++head) {
-        const int c = q[head] & 0xFFFF;
-        const int r = q[head] >> 16;
-        const int k = best[c + r * w];
-        const int cp = c + (r & 1);
-        const int next[6][2] = {{c - 1, r},      {c + 1, r},  {cp - 1, r - 1},
-                                {cp - 1, r + 1}, {cp, r - 1}, {cp, r + 1}};
-        for (const auto& n : next)
-            if (tryStep(n[0], n[1], k)) q.push_back(n[0] | n[1] << 16);
+    if (target >= 0) {
+        // With a target the budget drops when it is reached, so what else is reached depends on
+        // the order of the breadth-first queue. Entries are packed (col, row): a pop needs no
+        // division.
+        std::vector<int32_t>& q = ws_->queue;
+        q.push_back(originCol | originRow << 16);
+        for (size_t head = 0; head < q.size(); ++head) {
+            const int c = q[head] & 0xFFFF;
+            const int r = q[head] >> 16;
+            const int k = best[c + r * w];
+            const int cp = c + (r & 1);
+            const int next[6][2] = {{c - 1, r},      {c + 1, r},  {cp - 1, r - 1},
+                                    {cp - 1, r + 1}, {cp, r - 1}, {cp, r + 1}};
+            for (const auto& n : next)
+                if (tryStep(n[0], n[1], k) == kExpand) q.push_back(n[0] | n[1] << 16);
+        }
+        return;
+    }
+    // Without a target every hex ends with its least cost whatever the order, so the hexes are
+    // expanded in cost order, each once, from buckets by cost (a step costs at most 255, so 256
+    // buckets used in a ring never mix two costs).
+    auto& buckets = ws_->buckets;
+    if (buckets.size() != 256) buckets.resize(256);
+    size_t pending = 1;
+    buckets[0].push_back(originCol | originRow << 16);
+    for (int k = 0; pending > 0; ++k) {
+        std::vector<int32_t>& bucket = buckets[k & 255];
+        for (size_t i = 0; i < bucket.size(); ++i) {
+            const int c = bucket[i] & 0xFFFF;
+            const int r = bucket[i] >> 16;
+            if (best[c + r * w] != k) continue;  // improved after it was queued
+            const int cp = c + (r & 1);
+            const int next[6][2] = {{c - 1, r},      {c + 1, r},  {cp - 1, r - 1},
+                                    {cp - 1, r + 1}, {cp, r - 1}, {cp, r + 1}};
+            for (const auto& n : next)
+                if (tryStep(n[0], n[1], k) == kExpand) {
+                    buckets[best[n[0] + n[1] * w] & 255].push_back(n[0] | n[1] << 16);
+                    ++pending;
+                }
+        }
+        pending -= bucket.size();
+        bucket.clear();
     }
 }
 
@@ -324,19 +356,32 @@ void BRPCMoveRange::MarkStopHexes(const std::function<bool(int, int)>& canBoard,
                                   const std::function<bool(int, int)>& canStow) {
     if (!ws_) return;
     const int l = MaskLayer();
+    const int enemy = kMaskEnemy << l;
+    const int own = kMaskOwn << l;
+    const int allied = kMaskAllied << l;
+    const int origin = Cell(originCol, originRow);
+    uint8_t* const flags = ws_->flags.data();
+    const uint16_t* const mask = ws_->mask.data();
+    std::vector<int32_t>& touchedFlags = ws_->touchedFlags;
     for (int32_t cell : ws_->touchedBest) {
-        const int c = cell % width_;
-        const int r = cell / width_;
-        const uint16_t m = ws_->mask[cell] | SharedMask(cell);
+        const uint16_t m = mask[cell] | SharedMask(cell);
         bool stop;
-        if (c == originCol && r == originRow)
+        if (cell == origin) {
             stop = true;
-        else if (m & (kMaskOwn << l))
-            stop = (canBoard && canBoard(c, r)) || (canStow && canStow(c, r));
-        else if (m & (kMaskAllied << l))
-            stop = canStow && canStow(c, r);
-        else
-            stop = (m & (kMaskEnemy << l)) == 0;
-        if (stop) OrFlags(c, r, kRangeStop);
+        } else if (!(m & (enemy | own | allied))) {
+            stop = true;
+        } else {
+            const int c = cell % width_;
+            const int r = cell / width_;
+            if (m & own)
+                stop = (canBoard && canBoard(c, r)) || (canStow && canStow(c, r));
+            else if (m & allied)
+                stop = canStow && canStow(c, r);
+            else
+                stop = false;
+        }
+        if (!stop) continue;
+        if (flags[cell] == 0 && mask[cell] == 0) touchedFlags.push_back(cell);
+        flags[cell] |= kRangeStop;
     }
 }

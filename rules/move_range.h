@@ -4,9 +4,10 @@
 // least movement cost from the origin to every hex, with the path back to the origin.
 //
 // The grids live in a workspace taken from a shared pool and reset only where the previous
-// range touched them, so a small range costs its area, not the map's. The expansion is the
-// label-correcting breadth-first search in its fixed neighbour order; its queue never loses an
-// entry.
+// range touched them, so a small range costs its area, not the map's. With a target hex the
+// expansion is the label-correcting breadth-first search in its fixed neighbour order, whose
+// queue never loses an entry; without one every hex ends with its least cost in any order, and
+// the hexes are expanded once each in cost order.
 
 #include <cstdint>
 #include <functional>
@@ -235,7 +236,8 @@ struct BRPCMoveWorkspace {
     std::vector<int32_t> touchedFlags;
     std::vector<int32_t> touchedBlocked;
     std::vector<int32_t> queue;
-    std::vector<BRPCRangeUnit> units;  // kept between computes for its capacity
+    std::vector<std::vector<int32_t>> buckets;  // the cost-ordered expansion's, by cost % 256
+    std::vector<BRPCRangeUnit> units;           // kept between computes for its capacity
 
     void Prepare(int w, int h);
 };

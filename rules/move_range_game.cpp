@@ -62,10 +62,8 @@ void BRPCMoveRange::FillCosts() {
     const bool land = w.layer == 2 && GetWeaponMoveGroup(w) != 3;
     const bool sea = w.layer == 3 || w.layer == 4;
     if (!land && !sea) return;
-    for (const BRPCBuilding& b : const_cast<BRPCGame&>(g).Buildings()) {
-        if (!g.IsOnMap(b.col, b.row)) continue;
-        // Hexes beyond the budget are never tried; GetTerrainCost answers them on its own.
-        if (budget < terrain_.width + terrain_.height && std::abs(b.row - originRow) > budget) continue;
+    const std::vector<BRPCBuilding>& buildings = const_cast<BRPCGame&>(g).Buildings();
+    auto consider = [&](const BRPCBuilding& b) {
         const int kind = g.BuildingLand(b).kind;
         const bool foreign = b.owner != 0 && b.owner - 1 != list && !g.IsAllied(list, b.owner - 1);
         bool block = false;
@@ -74,6 +72,21 @@ void BRPCMoveRange::FillCosts() {
         else if (kind == kLandDam || kind == kLandTunnel)
             block = land && !b.IsUsable();
         if (block) terrain_.blocked.push_back(g.HexIndex(b.col, b.row));
+    };
+    // Hexes beyond the budget are never tried; GetTerrainCost answers them on its own.
+    const bool windowed = budget < terrain_.width + terrain_.height;
+    if (windowed && side_) {
+        // The side's grids list the buildings by row.
+        const int last = std::min(terrain_.height - 1, originRow + budget);
+        for (int r = std::max(0, originRow - budget); r <= last; ++r)
+            for (int k = side_->buildingRowStart[r]; k < side_->buildingRowStart[r + 1]; ++k)
+                consider(buildings[side_->buildingsByRow[k]]);
+        return;
+    }
+    for (const BRPCBuilding& b : buildings) {
+        if (!g.IsOnMap(b.col, b.row)) continue;
+        if (windowed && std::abs(b.row - originRow) > budget) continue;
+        consider(b);
     }
 }
 
@@ -234,6 +247,10 @@ bool BRPCMoveRange::UseSideGrids() {
 }
 
 void BRPCMoveRange::Compute(const BRPCTroopsInPlay* inPlay) {
+    side_.reset();
+    sideStep_ = nullptr;
+    moverCell_ = -1;
+    const bool shared = zocPass == 1 && UseSideGrids();
     FillCosts();
     Inputs in;
     in.terrain = &terrain_;
@@ -242,10 +259,7 @@ void BRPCMoveRange::Compute(const BRPCTroopsInPlay* inPlay) {
     const int l = layer;
     const int country = list;
     in.friendlyAt = [g, l, country](int c, int r) { return g->IsFriendlyTroopAtHex(c, r, l, country); };
-    side_.reset();
-    sideStep_ = nullptr;
-    moverCell_ = -1;
-    if (zocPass == 1 && !UseSideGrids()) {
+    if (zocPass == 1 && !shared) {
         in.units.swap(TakeUnitBuffer());
         MarkZoc(in, inPlay);
     }

@@ -19,23 +19,26 @@ bool TakesPart(const BRPCGame& g, int side) {
 
 // What the grids read from the game besides the troops and the recon grid, which the change
 // hooks cover; a set whose stamp differs is rebuilt even when no hook ran.
-std::vector<int32_t> MakeStamp(const BRPCGame& g, int country) {
-    std::vector<int32_t> s;
-    s.reserve(48);
-    s.push_back(g.MapWidth());
-    s.push_back(g.MapHeight());
-    s.push_back(g.Visibility().Width());
-    s.push_back(g.Visibility().Height());
-    for (int rule : {1, 2, 3, 10, 11, 17, 31}) s.push_back(g.GetRule(rule));
+BRPCSideGrids::Stamp MakeStamp(const BRPCGame& g, int country) {
+    BRPCSideGrids::Stamp s{};
+    size_t n = 0;
+    auto put = [&](int64_t v) { s[n++] = v; };
+    put(g.MapWidth());
+    put(g.MapHeight());
+    put(g.Visibility().Width());
+    put(g.Visibility().Height());
+    for (int rule : {1, 2, 3, 10, 11, 17, 31}) put(g.GetRule(rule));
     for (int side = 0; side < kSideLists; ++side) {
-        s.push_back(TakesPart(g, side));
-        s.push_back(g.IsAllied(side, country));
-        s.push_back(g.Troops().List(side).count);
-        if (side < kCountryCount) s.push_back(g.Troops().List(kMissileListBase + side).count);
+        put(TakesPart(g, side) | g.IsAllied(side, country) << 1);
+        put(g.Troops().List(side).count);
+        if (side < kCountryCount) put(g.Troops().List(kMissileListBase + side).count);
     }
-    s.push_back(g.GetWeaponCount());
-    s.push_back(g.GetWeaponTypeCount());
-    s.push_back(g.GetLandCount());
+    const std::vector<BRPCBuilding>& buildings = const_cast<BRPCGame&>(g).Buildings();
+    put(static_cast<int64_t>(buildings.size()));
+    put(static_cast<int64_t>(reinterpret_cast<uintptr_t>(buildings.data())));
+    put(g.GetWeaponCount());
+    put(g.GetWeaponTypeCount());
+    put(g.GetLandCount());
     return s;
 }
 
@@ -72,6 +75,16 @@ void BuildPresence(const BRPCGame& g, BRPCSideGrids& s) {
             }
         }
     }
+    const std::vector<BRPCBuilding>& buildings = const_cast<BRPCGame&>(g).Buildings();
+    s.buildingRowStart.assign(static_cast<size_t>(s.height) + 1, 0);
+    for (const BRPCBuilding& b : buildings)
+        if (g.IsOnMap(b.col, b.row)) ++s.buildingRowStart[b.row + 1];
+    for (int r = 0; r < s.height; ++r) s.buildingRowStart[r + 1] += s.buildingRowStart[r];
+    s.buildingsByRow.assign(s.buildingRowStart[s.height], 0);
+    std::vector<int32_t> fill(s.buildingRowStart.begin(), s.buildingRowStart.end() - 1);
+    for (size_t i = 0; i < buildings.size(); ++i)
+        if (g.IsOnMap(buildings[i].col, buildings[i].row))
+            s.buildingsByRow[fill[buildings[i].row]++] = static_cast<int32_t>(i);
     std::stable_sort(
         s.own.begin(), s.own.end(),
         [](const BRPCSideGrids::Unit& a, const BRPCSideGrids::Unit& b) { return a.cell < b.cell; });
@@ -130,12 +143,12 @@ std::shared_ptr<const BRPCSideGrids> BRPCRangeGrids::Side(const BRPCGame& game, 
     if (country < 0 || country >= kSideLists) return nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
     const uint64_t generation = generation_.load(std::memory_order_relaxed);
-    std::vector<int32_t> stamp = MakeStamp(game, country);
+    const BRPCSideGrids::Stamp stamp = MakeStamp(game, country);
     std::shared_ptr<BRPCSideGrids>& slot = sides_[country];
     if (slot && slot->generation == generation && slot->stamp == stamp) return slot;
     auto set = std::make_shared<BRPCSideGrids>();
     set->generation = generation;
-    set->stamp = std::move(stamp);
+    set->stamp = stamp;
     set->width = game.MapWidth();
     set->height = game.MapHeight();
     set->country = country;

@@ -29,8 +29,11 @@ struct BRPCSideGrids {
     static constexpr int kMoverLayers = 5;  // mover layers with interception areas
     static constexpr int kLayerKeys = 6;    // mover layer 0-4, or key 5: no interception
 
+    static constexpr int kStampSize = 50;
+    using Stamp = std::array<int64_t, kStampSize>;
+
     uint64_t generation = 0;
-    std::vector<int32_t> stamp;  // the game-wide inputs the set was built from
+    Stamp stamp{};  // the game-wide inputs the set was built from
     int width = 0;
     int height = 0;
     int country = 0;
@@ -43,6 +46,10 @@ struct BRPCSideGrids {
     };
     std::vector<Unit> enemies;  // seen enemies of the troop lists (missiles mark presence only)
     std::vector<Unit> own;      // own units, sorted by cell, to leave the mover out of its hex
+    // The buildings on the map by row (indexes into the game's list, rows 0 to height - 1 from
+    // buildingRowStart[row]), for the bridges, dams and tunnels near a mover.
+    std::vector<int32_t> buildingRowStart;
+    std::vector<int32_t> buildingsByRow;
     // The flags a mover of a target key and layer key steps on: the relation flags with the
     // zones of control and interception areas it meets. Built on demand; empty until then.
     std::array<std::array<std::vector<uint8_t>, kLayerKeys>, kTargetKeys> step;
