@@ -92,34 +92,55 @@ void BuildPresence(const BRPCGame& g, BRPCSideGrids& s) {
 
 // Around every seen enemy: zone of control when it exerts one over the target class (key 7:
 // every enemy alike), else next-to-enemy; under stacking a zone also covers its own hex.
-void PaintZoc(const BRPCGame& g, const BRPCSideGrids& s, int targetKey, std::vector<uint8_t>& out) {
+void PaintZoc(const BRPCGame& g, BRPCSideGrids& s, int targetKey, std::vector<uint8_t>& out) {
     const bool rule1 = g.GetRule(1) == 1;
     const bool byClass = rule1 && g.GetRule(2) == 1;
     const bool stacking = g.GetRule(17) == 1;
-    for (const BRPCSideGrids::Unit& e : s.enemies) {
-        const BRPCTroop& t = *g.GetTroop(e.list, e.index);
-        const bool exerts = byClass ? t.CanAttackClass(g, targetKey) : rule1;
-        const uint8_t around = exerts ? kRangeZoc : kRangeNextToEnemy;
-        const int col = e.cell % s.width;
-        const int row = e.cell / s.width;
-        BRPCHexPoint p;
-        for (int d = 0; d < 6; ++d)
-            if (GetHexNeighbor(p, col, row, d, s.width, s.height).col >= 0)
-                out[p.col + p.row * s.width] |= around;
-        if (exerts && stacking) out[e.cell] |= kRangeZoc;
+    std::vector<uint8_t>& exerts = s.exerts[targetKey];
+    if (exerts.size() != s.enemies.size()) {
+        exerts.resize(s.enemies.size());
+        for (size_t i = 0; i < s.enemies.size(); ++i) {
+            const BRPCSideGrids::Unit& e = s.enemies[i];
+            exerts[i] = byClass ? g.GetTroop(e.list, e.index)->CanAttackClass(g, targetKey) : rule1;
+        }
+    }
+    const int w = s.width;
+    const int h = s.height;
+    for (size_t i = 0; i < s.enemies.size(); ++i) {
+        const int cell = s.enemies[i].cell;
+        const uint8_t around = exerts[i] ? kRangeZoc : kRangeNextToEnemy;
+        const int c = cell % w;
+        const int r = cell / w;
+        const int cp = c + (r & 1);
+        const int next[6][2] = {{c - 1, r},      {c + 1, r},  {cp - 1, r - 1},
+                                {cp - 1, r + 1}, {cp, r - 1}, {cp, r + 1}};
+        for (const auto& n : next)
+            if (static_cast<unsigned>(n[0]) < static_cast<unsigned>(w) &&
+                static_cast<unsigned>(n[1]) < static_cast<unsigned>(h))
+                out[n[0] + n[1] * w] |= around;
+        if (exerts[i] && stacking) out[cell] |= kRangeZoc;
     }
 }
 
 // The interception areas of the seen enemies against a mover of the layer.
-void PaintIntercept(const BRPCGame& g, const BRPCSideGrids& s, int layer, std::vector<uint8_t>& out) {
-    for (const BRPCSideGrids::Unit& e : s.enemies) {
-        const BRPCTroop& t = *g.GetTroop(e.list, e.index);
-        const int z = g.GetWeaponType(g.TroopWeapon(t).weaponType).zocRadius[layer];
-        if (z <= 0) continue;
-        int r = std::min(MaxArmRangeVs(g, e.list, e.index, layer), z);
-        if (r > 0) r = std::min({r, t.GetSearchRange(g, layer), z});
-        if (r <= 0) continue;
-        ForEachDiscRow(s.width, s.height, e.cell % s.width, e.cell / s.width, r,
+void PaintIntercept(const BRPCGame& g, BRPCSideGrids& s, int layer, std::vector<uint8_t>& out) {
+    std::vector<uint8_t>& radius = s.interceptRadius[layer];
+    if (radius.size() != s.enemies.size()) {
+        radius.assign(s.enemies.size(), 0);
+        for (size_t i = 0; i < s.enemies.size(); ++i) {
+            const BRPCSideGrids::Unit& e = s.enemies[i];
+            const BRPCTroop& t = *g.GetTroop(e.list, e.index);
+            const int z = g.GetWeaponType(g.TroopWeapon(t).weaponType).zocRadius[layer];
+            if (z <= 0) continue;
+            int r = std::min(MaxArmRangeVs(g, e.list, e.index, layer), z);
+            if (r > 0) r = std::min({r, t.GetSearchRange(g, layer), z});
+            radius[i] = static_cast<uint8_t>(std::max(r, 0));
+        }
+    }
+    for (size_t i = 0; i < s.enemies.size(); ++i) {
+        if (radius[i] == 0) continue;
+        const int cell = s.enemies[i].cell;
+        ForEachDiscRow(s.width, s.height, cell % s.width, cell / s.width, radius[i],
                        [&](int y, int first, int last) {
                            uint8_t* p = &out[static_cast<size_t>(y) * s.width];
                            for (int x = first; x <= last; ++x) p[x] |= kRangeIntercept;

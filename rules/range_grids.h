@@ -50,6 +50,10 @@ struct BRPCSideGrids {
     // buildingRowStart[row]), for the bridges, dams and tunnels near a mover.
     std::vector<int32_t> buildingRowStart;
     std::vector<int32_t> buildingsByRow;
+    // Per seen enemy, settled once per target key and per mover layer: whether it exerts a zone
+    // of control, and its interception radius (zocRadius is a byte, so the radius fits one).
+    std::array<std::vector<uint8_t>, kTargetKeys> exerts;
+    std::array<std::vector<uint8_t>, kMoverLayers> interceptRadius;
     // The flags a mover of a target key and layer key steps on: the relation flags with the
     // zones of control and interception areas it meets. Built on demand; empty until then.
     std::array<std::array<std::vector<uint8_t>, kLayerKeys>, kTargetKeys> step;
