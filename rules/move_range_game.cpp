@@ -216,10 +216,9 @@ bool BRPCMoveRange::UseSideGrids() {
     const int layerKey = BRPCRangeGrids::LayerKey(g, layer, weaponFlags);
     if (targetKey < 0 || layerKey < 0) return false;
     BRPCRangeGrids& grids = g.RangeGrids();
-    std::shared_ptr<const BRPCSideGrids> side = grids.Side(g, list);
-    if (!side || side->width != g.MapWidth() || side->height != g.MapHeight()) return false;
-    const uint8_t* step = grids.Step(g, *side, targetKey, layerKey);
-    if (!step) return false;
+    const uint8_t* step = nullptr;
+    std::shared_ptr<const BRPCSideGrids> side = grids.Side(g, list, targetKey, layerKey, step);
+    if (!side || !step || side->width != g.MapWidth() || side->height != g.MapHeight()) return false;
     moverCell_ = -1;
     if (index >= 0) {
         const BRPCTroop& me = *g.GetTroop(list, index);

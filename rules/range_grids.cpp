@@ -160,35 +160,36 @@ int BRPCRangeGrids::LayerKey(const BRPCGame& game, int layer, uint16_t weaponFla
     return layer >= 0 && layer < BRPCSideGrids::kMoverLayers ? layer : -1;
 }
 
-std::shared_ptr<const BRPCSideGrids> BRPCRangeGrids::Side(const BRPCGame& game, int country) {
-    if (country < 0 || country >= kSideLists) return nullptr;
+std::shared_ptr<const BRPCSideGrids> BRPCRangeGrids::Side(const BRPCGame& game, int country, int targetKey,
+                                                          int layerKey, const uint8_t*& step) {
+    step = nullptr;
+    if (country < 0 || country >= kSideLists || targetKey < 0 || targetKey >= BRPCSideGrids::kTargetKeys ||
+        layerKey < 0 || layerKey >= BRPCSideGrids::kLayerKeys)
+        return nullptr;
+    const BRPCSideGrids::Stamp stamp = MakeStamp(game, country);
     std::lock_guard<std::mutex> lock(mutex_);
     const uint64_t generation = generation_.load(std::memory_order_relaxed);
-    const BRPCSideGrids::Stamp stamp = MakeStamp(game, country);
     std::shared_ptr<BRPCSideGrids>& slot = sides_[country];
-    if (slot && slot->generation == generation && slot->stamp == stamp) return slot;
-    auto set = std::make_shared<BRPCSideGrids>();
-    set->generation = generation;
-    set->stamp = stamp;
-    set->width = game.MapWidth();
-    set->height = game.MapHeight();
-    set->country = country;
-    BuildPresence(game, *set);
-    slot = std::move(set);
+    if (!slot || slot->generation != generation || slot->stamp != stamp) {
+        auto set = std::make_shared<BRPCSideGrids>();
+        set->generation = generation;
+        set->stamp = stamp;
+        set->width = game.MapWidth();
+        set->height = game.MapHeight();
+        set->country = country;
+        BuildPresence(game, *set);
+        slot = std::move(set);
+    }
+    // A set is shared read-only with the ranges once handed out; only the grids built here on
+    // demand are added to it, each once and under the lock.
+    BRPCSideGrids& s = *slot;
+    std::vector<uint8_t>& grid = s.step[targetKey][layerKey];
+    if (grid.empty() && !s.flags.empty()) {
+        std::vector<uint8_t> built = s.flags;
+        PaintZoc(game, s, targetKey, built);
+        if (layerKey < BRPCSideGrids::kMoverLayers) PaintIntercept(game, s, layerKey, built);
+        grid = std::move(built);
+    }
+    step = grid.empty() ? nullptr : grid.data();
     return slot;
-}
-
-const uint8_t* BRPCRangeGrids::Step(const BRPCGame& game, const BRPCSideGrids& set, int targetKey,
-                                    int layerKey) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    // Sets are shared read-only with the ranges; only the grids built here on demand are added,
-    // each once and under the lock.
-    auto& s = const_cast<BRPCSideGrids&>(set);
-    std::vector<uint8_t>& step = s.step[targetKey][layerKey];
-    if (!step.empty() || s.flags.empty()) return step.data();
-    std::vector<uint8_t> grid = s.flags;
-    PaintZoc(game, s, targetKey, grid);
-    if (layerKey < BRPCSideGrids::kMoverLayers) PaintIntercept(game, s, layerKey, grid);
-    step = std::move(grid);
-    return step.data();
 }

@@ -64,11 +64,11 @@ public:
     // Called wherever something the grids read changes; the next range builds them again.
     void Invalidate() { generation_.fetch_add(1, std::memory_order_relaxed); }
 
-    // The grids of the side for the game as it stands, built now when missing or stale.
-    std::shared_ptr<const BRPCSideGrids> Side(const BRPCGame& game, int country);
-    // The step flag grid of the set for a mover of target key and layer key, built now when
-    // missing; it lives as long as the set.
-    const uint8_t* Step(const BRPCGame& game, const BRPCSideGrids& set, int targetKey, int layerKey);
+    // The grids of the side for the game as it stands, built now when missing or stale, and in
+    // step the flag grid a mover of the target key and layer key steps on (null when the keys
+    // are out of range or the map is empty); it lives as long as the set.
+    std::shared_ptr<const BRPCSideGrids> Side(const BRPCGame& game, int country, int targetKey, int layerKey,
+                                              const uint8_t*& step);
 
     // The keys a mover uses: target key 7 when the zones do not depend on the target class
     // (rule 1 off, or rule 2 off), layer key 5 when it crosses no interception area.
