@@ -7,7 +7,10 @@
 // range touched them, so a small range costs its area, not the map's. With a target hex the
 // expansion is the label-correcting breadth-first search in its fixed neighbour order, whose
 // queue never loses an entry; without one every hex ends with its least cost in any order, and
-// the hexes are expanded once each in cost order.
+// the hexes are expanded once each in cost order. What units, zones of control and interception
+// areas put on the flag and layer-mask grids does not depend on the mover: the range reads it
+// from the game's per-side grids (rules/range_grids.h) and keeps only its own marks (origin,
+// stop hexes, writes of its users) in the workspace.
 
 #include <cstdint>
 #include <functional>

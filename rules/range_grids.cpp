@@ -22,7 +22,9 @@ bool TakesPart(const BRPCGame& g, int side) {
 BRPCSideGrids::Stamp MakeStamp(const BRPCGame& g, int country) {
     BRPCSideGrids::Stamp s{};
     size_t n = 0;
-    auto put = [&](int64_t v) { s[n++] = v; };
+    auto put = [&](int64_t v) {
+        if (n < s.size()) s[n++] = v;
+    };
     put(g.MapWidth());
     put(g.MapHeight());
     put(g.Visibility().Width());
