@@ -1,8 +1,8 @@
 #pragma once
 // The reference scene of the spatial benchmarks: a 128 x 128 map of mixed terrain with roads
-// and bridges, 300 buildings, eight countries of 200 units and 200 civilians (1800 units). Every
-// country unit spreads zones on its layer and the neighbouring ones; about one in twenty is a
-// jammer; rules 1, 2, 3, 4, 17 and 31 on.
+// and bridges, 300 buildings, eight countries of 200 units and 200 civilians (1800 units; other
+// populations give each side perSide units). Every country unit spreads zones on its layer and
+// the neighbouring ones; about one in twenty is a jammer; rules 1, 2, 3, 4, 17 and 31 on.
 
 #include <cstring>
 #include <random>
@@ -12,7 +12,7 @@
 
 #include "tests/rules/spatial_world.h"
 
-inline spatial::World MakeSpatialScene(bool layered = true) {
+inline spatial::World MakeSpatialScene(bool layered = true, int perSide = 200) {
     std::mt19937 rng(1234);
     spatial::World w;
     auto land = [](int cost, int sea, uint8_t kind, int search, uint8_t flags) {
@@ -82,7 +82,7 @@ inline spatial::World MakeSpatialScene(bool layered = true) {
     w.Rule(4, layered);
     for (int side = 0; side < 9; ++side) {
         int placed = 0;
-        while (placed < 200) {
+        while (placed < perSide) {
             // Jammers (weapons 4 and 7) are about one unit in twenty.
             int weapon = side == 8 ? 3 : static_cast<int>(rng() % 8);
             if ((weapon == 4 || weapon == 7) && rng() % 5 != 0) weapon = static_cast<int>(rng() % 4);

@@ -24,6 +24,7 @@
 #include "game/trooplists.h"
 #include "rules/visibility_mask.h"
 #include "rules/zoc_mask.h"
+#include "rules/range_grids.h"  // movement ranges
 #include "rules/battle_display.h"  // battles
 #include "rules/engagement.h"      // battles
 #include "rules/supply_services.h"  // production, reinforcements and resupply
@@ -374,6 +375,9 @@ public:
     void MarkBattleHex(int col, int row, int attacker, int defender);
     int battleHexAttacker = 0;  // packed sides of the battle in progress, for the map's effect
     int battleHexDefender = 0;
+    // The per-side grids of the movement ranges; every change the ranges read invalidates them.
+    BRPCRangeGrids& RangeGrids() const { return rangeGrids_; }
+    void InvalidateRangeGrids() const { rangeGrids_.Invalidate(); }
 
 private:
     static uint16_t SightAllianceMask(const void* game, int side);
@@ -381,6 +385,7 @@ private:
     BRPCVisibilityMask visibility_;
     BRPCZocMask zoc_;
     BRPCJammingMask jamming_;
+    mutable BRPCRangeGrids rangeGrids_;
 
 public:
     // ---- Battles and command availability -------------------------------------------------

@@ -15,6 +15,7 @@ void BRPCGame::SetHexTroop(int col, int row, int layer, int listWord, int index)
     const int l = LayerSlot(layer);
     if (l < 0 || l >= kLayerCount) return;
     BRPCHexCell& c = CellAt(col, row);
+    InvalidateRangeGrids();  // a unit appears, moves or leaves
     c.list[l] = static_cast<uint16_t>(listWord);
     c.index[l] = static_cast<uint16_t>(index);
 }

@@ -277,7 +277,10 @@ void Battle::EndRequests() {
 
 }  // namespace
 
-void BRPCGame::ExecuteFight() { Battle(*this).Run(); }
+void BRPCGame::ExecuteFight() {
+    Battle(*this).Run();
+    InvalidateRangeGrids();  // strengths, ammunition and losses
+}
 
 BRPCBattleServices& BRPCGame::BattleServices() {
     if (battleServices_) return *battleServices_;

@@ -5,6 +5,7 @@
 
 #include "game/hexgeometry.h"
 #include "rules/hex_walk.h"
+#include "rules/range_grids.h"
 
 namespace {
 
@@ -86,6 +87,17 @@ std::vector<BRPCRangeUnit>& BRPCMoveRange::TakeUnitBuffer() {
 }
 
 void BRPCMoveRange::ComputeWith(Inputs inputs) {
+    side_.reset();
+    sideStep_ = nullptr;
+    moverCell_ = -1;
+    ComputeFrom(std::move(inputs));
+}
+
+uint16_t BRPCMoveRange::SharedMask(int cell) const {
+    return !side_ ? 0 : cell == moverCell_ ? moverMask_ : side_->mask[cell];
+}
+
+void BRPCMoveRange::ComputeFrom(Inputs inputs) {
     inputs_ = std::move(inputs);
     const BRPCRangeTerrain& t = *inputs_.terrain;
     width_ = t.width;
@@ -105,6 +117,8 @@ void BRPCMoveRange::ComputeWith(Inputs inputs) {
     }
     inputs_.units.clear();
     ws_->units.swap(inputs_.units);
+    stepFlags_ = side_ ? sideStep_ : ws_->flags.data();
+    stepMask_ = side_ ? side_->mask.data() : ws_->mask.data();
     remaining = budget;
     Spread();
 }
@@ -146,13 +160,15 @@ void BRPCMoveRange::OrFlags(int col, int row, uint8_t bits) {
 uint8_t BRPCMoveRange::GetFlags(int col, int row) const {
     if (!ws_) return 0;
     if (!InWindow(col, row)) EnsureComplete();
-    return ws_->flags[Cell(col, row)];
+    const int c = Cell(col, row);
+    return ws_->flags[c] | SharedFlags(c);
 }
 
 uint16_t BRPCMoveRange::GetLayerMask(int col, int row) const {
     if (!ws_) return 0;
     if (!InWindow(col, row)) EnsureComplete();
-    return ws_->mask[Cell(col, row)];
+    const int c = Cell(col, row);
+    return ws_->mask[c] | SharedMask(c);
 }
 
 bool BRPCMoveRange::HasTroopAt(int col, int row, int troopLayer) const {
@@ -201,43 +217,91 @@ void BRPCMoveRange::SetCost(int cell, int cost) {
     ws_->best[cell] = cost;
 }
 
-inline bool BRPCMoveRange::TryStep(int col, int row, int k) {
-    if (!OnMap(col, row)) return false;
-    const int cell = Cell(col, row);
-    const uint8_t f = ws_->flags[cell];
-    if (f & kRangeEnemy) {
-        if (!stacking_) return false;
-        if (ws_->mask[cell] & (kMaskEnemy << layer)) return false;
-    }
-    const int t = TerrainCostAt(cell);
-    if (t == 0) return false;
-    const int n = k + t;
-    if (n > remaining) return false;
-    const int b = ws_->best[cell];
-    if (b != -1 && n >= b) return false;
-    SetCost(cell, n);
-    if (n >= remaining) return false;
-    if (col == targetCol && row == targetRow) remaining = n;
-    if (f & kRangeZoc) return false;
-    if (f & kRangeIntercept) return inputs_.friendlyAt && inputs_.friendlyAt(col, row);
-    return true;
-}
-
 void BRPCMoveRange::Spread() {
-    std::vector<int32_t>& q = ws_->queue;
     if (!OnMap(originCol, originRow)) return;
+    // The grids are read through local pointers: none of them is resized during the expansion,
+    // and the queues and touched lists growing cannot move them.
+    std::vector<int32_t>& touched = ws_->touchedBest;
+    int32_t* const best = ws_->best.data();
+    const uint8_t* const blocked = ws_->blocked.data();
+    // The mover's own hex differs from the shared grids only in its own-unit bits, which the
+    // expansion never reads.
+    const uint8_t* const flags = stepFlags_;
+    const uint16_t* const mask = stepMask_;
+    const BRPCTerrainCell* const cells = inputs_.terrain->cells;
+    const uint8_t(*const cost)[2] = inputs_.terrain->cost;
+    const int w = width_;
+    const int h = height_;
+    const int enemyOnLayer = kMaskEnemy << layer;
+    const int target = OnMap(targetCol, targetRow) ? Cell(targetCol, targetRow) : -1;
+    // Whether the step from cost k onto (col, row) improves it, and whether the expansion goes
+    // on from there.
+    enum Step { kNone, kReached, kExpand };
+    auto tryStep = [&](int col, int row, int k) {
+        if (static_cast<unsigned>(col) >= static_cast<unsigned>(w) ||
+            static_cast<unsigned>(row) >= static_cast<unsigned>(h))
+            return kNone;
+        const int cell = col + row * w;
+        const uint8_t f = flags[cell];
+        if ((f & kRangeEnemy) && (!stacking_ || (mask[cell] & enemyOnLayer))) return kNone;
+        const BRPCTerrainCell& tc = cells[cell];
+        const int t = blocked[cell] ? 0 : cost[tc.terrain][tc.road != 0 ? 1 : 0];
+        if (t == 0) return kNone;
+        const int n = k + t;
+        if (n > remaining) return kNone;
+        const int b = best[cell];
+        if (b != -1 && n >= b) return kNone;
+        if (b == -1) touched.push_back(cell);
+        best[cell] = n;
+        if (n >= remaining) return kReached;
+        if (cell == target) remaining = n;
+        if (f & kRangeZoc) return kReached;
+        if ((f & kRangeIntercept) && !(inputs_.friendlyAt && inputs_.friendlyAt(col, row))) return kReached;
+        return kExpand;
+    };
     SetCost(Cell(originCol, originRow), 0);
-    q.push_back(Cell(originCol, originRow));
-    for (size_t head = 0; head < q.size(); ++head) {
-        const int cell = q[head];
-        const int c = cell % width_;
-        const int r = cell / width_;
-        const int k = ws_->best[cell];
-        const int cp = c + (r & 1);
-        const int next[6][2] = {{c - 1, r},      {c + 1, r},  {cp - 1, r - 1},
-                                {cp - 1, r + 1}, {cp, r - 1}, {cp, r + 1}};
-        for (const auto& n : next)
-            if (TryStep(n[0], n[1], k)) q.push_back(Cell(n[0], n[1]));
+    if (target >= 0) {
+        // With a target the budget drops when it is reached, so what else is reached depends on
+        // the order of the breadth-first queue. Entries are packed (col, row): a pop needs no
+        // division.
+        std::vector<int32_t>& q = ws_->queue;
+        q.push_back(originCol | originRow << 16);
+        for (size_t head = 0; head < q.size(); ++head) {
+            const int c = q[head] & 0xFFFF;
+            const int r = q[head] >> 16;
+            const int k = best[c + r * w];
+            const int cp = c + (r & 1);
+            const int next[6][2] = {{c - 1, r},      {c + 1, r},  {cp - 1, r - 1},
+                                    {cp - 1, r + 1}, {cp, r - 1}, {cp, r + 1}};
+            for (const auto& n : next)
+                if (tryStep(n[0], n[1], k) == kExpand) q.push_back(n[0] | n[1] << 16);
+        }
+        return;
+    }
+    // Without a target every hex ends with its least cost whatever the order, so the hexes are
+    // expanded in cost order, each once, from buckets by cost (a step costs at most 255, so 256
+    // buckets used in a ring never mix two costs).
+    auto& buckets = ws_->buckets;
+    if (buckets.size() != 256) buckets.resize(256);
+    size_t pending = 1;
+    buckets[0].push_back(originCol | originRow << 16);
+    for (int k = 0; pending > 0; ++k) {
+        std::vector<int32_t>& bucket = buckets[k & 255];
+        for (size_t i = 0; i < bucket.size(); ++i) {
+            const int c = bucket[i] & 0xFFFF;
+            const int r = bucket[i] >> 16;
+            if (best[c + r * w] != k) continue;  // improved after it was queued
+            const int cp = c + (r & 1);
+            const int next[6][2] = {{c - 1, r},      {c + 1, r},  {cp - 1, r - 1},
+                                    {cp - 1, r + 1}, {cp, r - 1}, {cp, r + 1}};
+            for (const auto& n : next)
+                if (tryStep(n[0], n[1], k) == kExpand) {
+                    buckets[best[n[0] + n[1] * w] & 255].push_back(n[0] | n[1] << 16);
+                    ++pending;
+                }
+        }
+        pending -= bucket.size();
+        bucket.clear();
     }
 }
 
@@ -292,19 +356,32 @@ void BRPCMoveRange::MarkStopHexes(const std::function<bool(int, int)>& canBoard,
                                   const std::function<bool(int, int)>& canStow) {
     if (!ws_) return;
     const int l = MaskLayer();
+    const int enemy = kMaskEnemy << l;
+    const int own = kMaskOwn << l;
+    const int allied = kMaskAllied << l;
+    const int origin = Cell(originCol, originRow);
+    uint8_t* const flags = ws_->flags.data();
+    const uint16_t* const mask = ws_->mask.data();
+    std::vector<int32_t>& touchedFlags = ws_->touchedFlags;
     for (int32_t cell : ws_->touchedBest) {
-        const int c = cell % width_;
-        const int r = cell / width_;
-        const uint16_t m = ws_->mask[cell];
+        const uint16_t m = mask[cell] | SharedMask(cell);
         bool stop;
-        if (c == originCol && r == originRow)
+        if (cell == origin) {
             stop = true;
-        else if (m & (kMaskOwn << l))
-            stop = (canBoard && canBoard(c, r)) || (canStow && canStow(c, r));
-        else if (m & (kMaskAllied << l))
-            stop = canStow && canStow(c, r);
-        else
-            stop = (m & (kMaskEnemy << l)) == 0;
-        if (stop) OrFlags(c, r, kRangeStop);
+        } else if (!(m & (enemy | own | allied))) {
+            stop = true;
+        } else {
+            const int c = cell % width_;
+            const int r = cell / width_;
+            if (m & own)
+                stop = (canBoard && canBoard(c, r)) || (canStow && canStow(c, r));
+            else if (m & allied)
+                stop = canStow && canStow(c, r);
+            else
+                stop = false;
+        }
+        if (!stop) continue;
+        if (flags[cell] == 0 && mask[cell] == 0) touchedFlags.push_back(cell);
+        flags[cell] |= kRangeStop;
     }
 }

@@ -4,9 +4,13 @@
 // least movement cost from the origin to every hex, with the path back to the origin.
 //
 // The grids live in a workspace taken from a shared pool and reset only where the previous
-// range touched them, so a small range costs its area, not the map's. The expansion is the
-// label-correcting breadth-first search in its fixed neighbour order; its queue never loses an
-// entry.
+// range touched them, so a small range costs its area, not the map's. With a target hex the
+// expansion is the label-correcting breadth-first search in its fixed neighbour order, whose
+// queue never loses an entry; without one every hex ends with its least cost in any order, and
+// the hexes are expanded once each in cost order. What units, zones of control and interception
+// areas put on the flag and layer-mask grids does not depend on the mover: the range reads it
+// from the game's per-side grids (rules/range_grids.h) and keeps only its own marks (origin,
+// stop hexes, writes of its users) in the workspace.
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +18,8 @@
 #include <vector>
 
 #include "game/mapcells.h"
+
+struct BRPCSideGrids;
 
 // Flag bits of the flag grid.
 enum : uint8_t {
@@ -123,8 +129,10 @@ public:
     };
     void ComputeWith(Inputs inputs);
     // Builds everything from the game the range was made for (FillCosts, the ZOC pass when
-    // zocPass is 1, then the expansion). With a snapshot of the troops in play the ZOC pass
-    // looks only at the rows near the origin.
+    // zocPass is 1, then the expansion). The ZOC pass reads the game's per-side grids, built
+    // once per change of the game (rules/range_grids.h); a mover those do not cover (a list
+    // outside 0-8, a target class or layer outside the tables) walks the troops itself, and
+    // then a snapshot of the troops in play lets it look only at the rows near the origin.
     void Compute(const BRPCTroopsInPlay* inPlay = nullptr);
 
     // Map marks from the range (the game's mark word): a cost band, the interception hexes of
@@ -182,8 +190,15 @@ private:
     }
     bool InWindow(int col, int row) const;
     void EnsureComplete() const;
+    void ComputeFrom(Inputs inputs);
+    // The shared grids' part of a hex's flags and layer mask (0 without them); the mover's own
+    // hex answers what the other units there make of it.
+    uint8_t SharedFlags(int cell) const {
+        return !side_ ? 0 : cell == moverCell_ ? moverFlags_ : sideStep_[cell];
+    }
+    uint16_t SharedMask(int cell) const;
+    bool UseSideGrids();
     void Spread();
-    bool TryStep(int col, int row, int k);
     void SetCost(int cell, int cost);
     int TerrainCostAt(int cell) const;
 
@@ -201,6 +216,15 @@ private:
     bool stacking_ = false;
     mutable bool complete_ = true;
     Inputs inputs_;
+    // The per-side grids the range was computed with, kept alive while it is read.
+    std::shared_ptr<const BRPCSideGrids> side_;
+    const uint8_t* sideStep_ = nullptr;
+    int moverCell_ = -1;
+    uint8_t moverFlags_ = 0;
+    uint16_t moverMask_ = 0;
+    // What the expansion reads: the shared grids, or the range's own.
+    const uint8_t* stepFlags_ = nullptr;
+    const uint16_t* stepMask_ = nullptr;
 };
 
 // The pooled grids of one range.
@@ -215,7 +239,8 @@ struct BRPCMoveWorkspace {
     std::vector<int32_t> touchedFlags;
     std::vector<int32_t> touchedBlocked;
     std::vector<int32_t> queue;
-    std::vector<BRPCRangeUnit> units;  // kept between computes for its capacity
+    std::vector<std::vector<int32_t>> buckets;  // the cost-ordered expansion's, by cost % 256
+    std::vector<BRPCRangeUnit> units;           // kept between computes for its capacity
 
     void Prepare(int w, int h);
 };

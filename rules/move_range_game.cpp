@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "rules/combat_values.h"
 #include "rules/move_range.h"
+#include "rules/range_grids.h"
 #include "rules/troops_in_play.h"
 
 namespace {
@@ -61,10 +62,8 @@ void BRPCMoveRange::FillCosts() {
     const bool land = w.layer == 2 && GetWeaponMoveGroup(w) != 3;
     const bool sea = w.layer == 3 || w.layer == 4;
     if (!land && !sea) return;
-    for (const BRPCBuilding& b : const_cast<BRPCGame&>(g).Buildings()) {
-        if (!g.IsOnMap(b.col, b.row)) continue;
-        // Hexes beyond the budget are never tried; GetTerrainCost answers them on its own.
-        if (budget < terrain_.width + terrain_.height && std::abs(b.row - originRow) > budget) continue;
+    const std::vector<BRPCBuilding>& buildings = const_cast<BRPCGame&>(g).Buildings();
+    auto consider = [&](const BRPCBuilding& b) {
         const int kind = g.BuildingLand(b).kind;
         const bool foreign = b.owner != 0 && b.owner - 1 != list && !g.IsAllied(list, b.owner - 1);
         bool block = false;
@@ -73,6 +72,21 @@ void BRPCMoveRange::FillCosts() {
         else if (kind == kLandDam || kind == kLandTunnel)
             block = land && !b.IsUsable();
         if (block) terrain_.blocked.push_back(g.HexIndex(b.col, b.row));
+    };
+    // Hexes beyond the budget are never tried; GetTerrainCost answers them on its own.
+    const bool windowed = budget < terrain_.width + terrain_.height;
+    if (windowed && side_) {
+        // The side's grids list the buildings by row.
+        const int last = std::min(terrain_.height - 1, originRow + budget);
+        for (int r = std::max(0, originRow - budget); r <= last; ++r)
+            for (int k = side_->buildingRowStart[r]; k < side_->buildingRowStart[r + 1]; ++k)
+                consider(buildings[side_->buildingsByRow[k]]);
+        return;
+    }
+    for (const BRPCBuilding& b : buildings) {
+        if (!g.IsOnMap(b.col, b.row)) continue;
+        if (windowed && std::abs(b.row - originRow) > budget) continue;
+        consider(b);
     }
 }
 
@@ -194,7 +208,48 @@ void BRPCMoveRange::MarkZoc(Inputs& in, const BRPCTroopsInPlay* inPlay) {
     };
 }
 
+// Takes the game's per-side grids for the mover, and what the other units on the mover's own
+// hex make of it; false when they do not cover this mover.
+bool BRPCMoveRange::UseSideGrids() {
+    const BRPCGame& g = *game_;
+    const int targetKey = BRPCRangeGrids::TargetKey(g, targetClass);
+    const int layerKey = BRPCRangeGrids::LayerKey(g, layer, weaponFlags);
+    if (targetKey < 0 || layerKey < 0) return false;
+    BRPCRangeGrids& grids = g.RangeGrids();
+    const uint8_t* step = nullptr;
+    std::shared_ptr<const BRPCSideGrids> side = grids.Side(g, list, targetKey, layerKey, step);
+    if (!side || !step || side->width != g.MapWidth() || side->height != g.MapHeight()) return false;
+    moverCell_ = -1;
+    if (index >= 0) {
+        const BRPCTroop& me = *g.GetTroop(list, index);
+        if (InPlayOnGrid(me) && g.IsOnMap(me.col, me.row)) {
+            const int cell = g.HexIndex(me.col, me.row);
+            const bool stacking = g.GetRule(17) == 1;
+            uint8_t f = step[cell] & static_cast<uint8_t>(~kRangeOwn);
+            uint16_t m = side->mask[cell] & static_cast<uint16_t>(~(0x1Fu * kMaskOwn));
+            auto it = std::lower_bound(side->own.begin(), side->own.end(), cell,
+                                       [](const BRPCSideGrids::Unit& u, int c) { return u.cell < c; });
+            for (; it != side->own.end() && it->cell == cell; ++it) {
+                if (it->list == list && it->index == index) continue;
+                const int shift = stacking ? g.TroopWeapon(*g.GetTroop(it->list, it->index)).layer : 0;
+                f |= kRangeOwn;
+                m |= static_cast<uint16_t>(kMaskOwn << shift);
+            }
+            moverCell_ = cell;
+            moverFlags_ = f;
+            moverMask_ = m;
+        }
+    }
+    side_ = std::move(side);
+    sideStep_ = step;
+    return true;
+}
+
 void BRPCMoveRange::Compute(const BRPCTroopsInPlay* inPlay) {
+    side_.reset();
+    sideStep_ = nullptr;
+    moverCell_ = -1;
+    const bool shared = zocPass == 1 && UseSideGrids();
     FillCosts();
     Inputs in;
     in.terrain = &terrain_;
@@ -203,9 +258,11 @@ void BRPCMoveRange::Compute(const BRPCTroopsInPlay* inPlay) {
     const int l = layer;
     const int country = list;
     in.friendlyAt = [g, l, country](int c, int r) { return g->IsFriendlyTroopAtHex(c, r, l, country); };
-    in.units.swap(TakeUnitBuffer());
-    if (zocPass == 1) MarkZoc(in, inPlay);
-    ComputeWith(std::move(in));
+    if (zocPass == 1 && !shared) {
+        in.units.swap(TakeUnitBuffer());
+        MarkZoc(in, inPlay);
+    }
+    ComputeFrom(std::move(in));
 }
 
 void BRPCMoveRange::MarkCostBand(BRPCGame& game, int lo, int hi, uint16_t bits) const {

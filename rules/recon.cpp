@@ -23,12 +23,14 @@ void BRPCGame::CreateSpatialGrids() {
     visibility_ = BRPCVisibilityMask(MapWidth(), MapHeight(), relations);
     zoc_ = BRPCZocMask(MapWidth(), MapHeight());
     jamming_ = BRPCJammingMask(MapWidth(), MapHeight());
+    InvalidateRangeGrids();
 }
 
 // One side's passes around a hex: layers 0-4 at their radii (only the widest when layers 0-4
 // share layer 0: the discs nest, so the bits are the same), then close recon and contact.
 void BRPCGame::AddSightPasses(int side, int col, int row, const int (&radius)[kVisibilityLayers]) {
     BRPCVisibilityMask& v = visibility_;
+    InvalidateRangeGrids();  // what each side sees decides which enemies count
     if (v.IsLayered()) {
         for (int layer = 0; layer < 5; ++layer) v.SetSeenDisc(side, col, row, radius[layer], layer);
     } else {
@@ -76,6 +78,7 @@ void BRPCGame::AddListSight(int list) {
 }
 
 void BRPCGame::RecomputeVisibility() {
+    InvalidateRangeGrids();
     if (GetRule(3) != 1) {
         for (int layer = 0; layer < kVisibilityLayers; ++layer) visibility_.FillLayer(layer);
         return;
@@ -86,6 +89,7 @@ void BRPCGame::RecomputeVisibility() {
 }
 
 void BRPCGame::RefreshVisibilityForActing() {
+    InvalidateRangeGrids();
     if (GetRule(3) != 1) {
         for (int layer = 0; layer < kVisibilityLayers; ++layer) visibility_.FillLayer(layer);
         return;
@@ -98,6 +102,7 @@ void BRPCGame::RefreshVisibilityForActing() {
 }
 
 void BRPCGame::RefreshVisibilityOfEnemies() {
+    InvalidateRangeGrids();
     if (GetRule(3) != 1) return;
     const int acting = GetCurrentCountry();
     uint16_t enemies = 0;

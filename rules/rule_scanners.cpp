@@ -10,7 +10,9 @@ BRPCSightScanner::BRPCSightScanner(BRPCGame& game, int country, int layer)
     : BRPCHexScanner(game.MapWidth(), game.MapHeight()), game_(game), country_(country), layer_(layer) {}
 
 void BRPCSightScanner::Visit(int col, int row) {
-    if (game_.IsOnMap(col, row)) game_.Visibility().SetSeen(country_, col, row, layer_);
+    if (!game_.IsOnMap(col, row)) return;
+    game_.Visibility().SetSeen(country_, col, row, layer_);
+    game_.InvalidateRangeGrids();
 }
 
 BRPCRangeFlagScanner::BRPCRangeFlagScanner(BRPCMoveRange& range, uint8_t bits)

@@ -371,6 +371,7 @@ void BRPCGame::ClearTroopTree(int list, int index, bool countLosses) {
         int index;
     };
     std::vector<Item> todo{{list, index}};
+    InvalidateRangeGrids();  // units leave the game
     while (!todo.empty()) {
         const Item it = todo.back();
         todo.pop_back();

@@ -9,6 +9,8 @@ bool InPlayOnGrid(const BRPCTroop& t) { return t.state == 1 && t.pending == 0 &&
 }  // namespace
 
 void BRPCGame::RecomputeZocAndJamming() {
+    // Run after every change of units, so the movement ranges' grids follow it too.
+    InvalidateRangeGrids();
     zoc_.ClearAll();
     jamming_.ClearAll();
     for (int country = 0; country < kCountryCount; ++country) {
@@ -47,6 +49,7 @@ void BRPCGame::MarkTroopZoc(int list, int index) {
 
 void BRPCGame::ClearJammedByCountry(int country) {
     const uint8_t keep = static_cast<uint8_t>(~(1u << country));
+    InvalidateRangeGrids();  // search ranges change with the jammed-by bits
     for (int side = 0; side < kCountryCount; ++side) {
         const BRPCCountry& c = countries_[side];
         if (c.player == 0 || c.participation != 1) continue;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <atomic>
 #include <random>
+#include <thread>
 
 #include "rules/combat_values.h"
 #include "rules/move_range.h"
@@ -479,3 +481,188 @@ TEST(MoveRange, FullMapBudgetNeverLosesQueueEntries) {
 }
 
 }  // namespace
+
+// ---- Per-side grids: built once per change, never read stale ----------------------------------
+
+namespace grids {
+
+// The whole of a range against the plain reference.
+void ExpectReference(const BRPCGame& g, const BRPCMoveRange& m, const RefRange& ref, const char* what) {
+    const int w = g.MapWidth();
+    for (int k = 0; k < w * g.MapHeight(); ++k) {
+        ASSERT_EQ(m.GetCost(k % w, k / w), ref.best[k]) << what << " cell " << k;
+        ASSERT_EQ(m.GetFlags(k % w, k / w) & ~kRangeStop, ref.flags[k]) << what << " cell " << k;
+        ASSERT_EQ(m.GetLayerMask(k % w, k / w), ref.mask[k]) << what << " cell " << k;
+    }
+}
+
+std::vector<std::pair<int, int>> TroopsInPlay(const BRPCGame& g) {
+    std::vector<std::pair<int, int>> out;
+    for (int list = 0; list < 4; ++list)
+        for (int i = 0; i < g.Troops().List(list).count; ++i) {
+            const BRPCTroop& t = *g.GetTroop(list, i);
+            if (t.state == 1 && !t.IsOffGrid()) out.emplace_back(list, i);
+        }
+    return out;
+}
+
+bool FreeHex(std::mt19937& rng, const BRPCGame& g, int layer, int& col, int& row) {
+    for (int tries = 0; tries < 50; ++tries) {
+        col = static_cast<int>(rng() % g.MapWidth());
+        row = static_cast<int>(rng() % g.MapHeight());
+        if (!g.IsTroopAtHex(col, row, layer)) return true;
+    }
+    return false;
+}
+
+}  // namespace grids
+
+TEST(MoveRange, GridsFollowMovesKillsAndNewUnitsBetweenRanges) {
+    // Each step changes the game the way the rules do (a unit lifted and placed elsewhere, a
+    // unit destroyed with or without being lifted first, a unit placed, ammunition spent before
+    // the end-of-action zone rebuild; recon redone, sight added along a path, or neither), then
+    // ranges of random units must match the reference; a range computed before the change
+    // keeps its own answers.
+    std::mt19937 rng(77);
+    for (int world = 0; world < 4; ++world) {
+        World wd = RandomWorld(rng, 20 + static_cast<int>(rng() % 12), 14 + static_cast<int>(rng() % 8), 60);
+        BRPCGame& g = wd.G();
+        wd.Rule(1);
+        wd.Rule(31, world % 2);
+        wd.Rule(2, world / 2);
+        wd.Rule(3, 1);
+        g.RecomputeVisibility();
+        for (int step = 0; step < 30; ++step) {
+            auto units = grids::TroopsInPlay(g);
+            ASSERT_FALSE(units.empty());
+            const auto [bl, bi] = units[rng() % units.size()];
+            BRPCMoveRange before(g, bl, bi);
+            before.budget = 6;
+            before.zocPass = 1;
+            before.Compute();
+            const RefRange beforeRef = ReferenceRange(g, bl, bi, 6, true);
+
+            const auto [ul, ui] = units[rng() % units.size()];
+            BRPCTroop& t = *g.GetTroop(ul, ui);
+            const int layer = g.TroopWeapon(t).layer;
+            int col = 0, row = 0;
+            switch (rng() % 5) {
+                case 0:  // moves
+                    if (grids::FreeHex(rng, g, layer, col, row)) {
+                        g.SetHexTroop(t.col, t.row, layer, 0, 0);
+                        t.col = static_cast<uint8_t>(col);
+                        t.row = static_cast<uint8_t>(row);
+                        g.SetHexTroop(col, row, layer, ul + 1, ui);
+                    }
+                    break;
+                case 1:  // dies in a battle: lifted, then destroyed
+                    g.SetHexTroop(t.col, t.row, layer, 0, 0);
+                    g.DestroyTroop(ul, ui);
+                    break;
+                case 2:  // removed without its hex being cleared
+                    g.RemoveTroopSilently(ul, ui);
+                    break;
+                case 3: {  // a new unit appears
+                    const int weapon = static_cast<int>(rng() % 4);
+                    if (grids::FreeHex(rng, g, g.GetWeapon(weapon).layer, col, row))
+                        wd.Troop(static_cast<int>(rng() % 4), weapon, col, row);
+                    break;
+                }
+                default:  // spends its ammunition; the action ends with the zone rebuild
+                    for (int a = 0; a < kArmCount; ++a) t.ammo[a] = 0;
+                    g.RecomputeZocAndJamming();
+                    break;
+            }
+            grids::ExpectReference(g, before, beforeRef, "range before the change");
+            units = grids::TroopsInPlay(g);
+            for (int n = 0; n < 4 && !units.empty(); ++n) {
+                if (n == 2) {  // recon changes while the grids of the new state are in use
+                    const auto [sl, si] = units[rng() % units.size()];
+                    if (rng() % 3 == 0)
+                        g.RecomputeVisibility();
+                    else if (rng() % 2 && g.GetTroop(sl, si)->state == 1)  // sight along a path walked
+                        g.AddTroopSight(static_cast<int>(rng() % g.MapWidth()),
+                                        static_cast<int>(rng() % g.MapHeight()), sl, si);
+                }
+                const auto [l, i] = units[rng() % units.size()];
+                const int budget = static_cast<int>(rng() % 9);
+                BRPCMoveRange m(g, l, i);
+                m.budget = budget;
+                m.zocPass = 1;
+                m.Compute();
+                grids::ExpectReference(g, m, ReferenceRange(g, l, i, budget, true), "range after the change");
+            }
+        }
+    }
+}
+
+TEST(MoveRange, MoverLeavesItsOwnHexToTheOtherUnitsThere) {
+    // Under stacking an own fighter shares the tank's hex: the hex keeps the own flag and the
+    // fighter's layer bit, never the tank's, also with the origin moved away.
+    World w = Basic(7, 5);
+    w.Rule(17);
+    const int me = w.Troop(0, 0, 2, 2);
+    w.Troop(0, 1, 2, 2);
+    const int alone = w.Troop(0, 0, 5, 3);
+    w.G().RecomputeVisibility();
+    struct Case {
+        int index;
+        int originCol;
+        uint8_t flags;
+        uint16_t mask;
+    };
+    for (const Case& c : {Case{me, 2, kRangeOrigin | kRangeOwn, kMaskOwn}, Case{me, 0, kRangeOwn, kMaskOwn},
+                          Case{alone, 5, kRangeOrigin, 0}}) {
+        const BRPCTroop& t = *w.G().GetTroop(0, c.index);
+        BRPCMoveRange m(w.G(), 0, c.index);
+        m.originCol = c.originCol;
+        m.budget = 3;
+        m.zocPass = 1;
+        m.Compute();
+        EXPECT_EQ(m.GetFlags(t.col, t.row), c.flags) << c.index << " " << c.originCol;
+        EXPECT_EQ(m.GetLayerMask(t.col, t.row), c.mask) << c.index << " " << c.originCol;
+        EXPECT_EQ(m.HasTroopAt(t.col, t.row, 0), c.mask != 0);
+        EXPECT_FALSE(m.HasTroopAt(t.col, t.row, 2));
+    }
+}
+
+TEST(MoveRange, TwoThreadsBuildingTheSameGridsGetTheSameRanges) {
+    // The game-flow thread and the window thread may both ask for ranges of a side whose grids
+    // were just dropped: the first builds them under the lock, the other waits and shares them.
+    std::mt19937 rng(9);
+    World world = RandomWorld(rng, 40, 30, 150);
+    BRPCGame& g = world.G();
+    world.Rule(1);
+    world.Rule(31);
+    const auto units = grids::TroopsInPlay(g);
+    std::vector<std::vector<int>> expected;
+    for (const auto& [l, i] : units) {
+        BRPCMoveRange m(g, l, i);
+        m.budget = 7;
+        m.zocPass = 1;
+        m.Compute();
+        std::vector<int> costs(g.MapWidth() * g.MapHeight());
+        m.CopyCosts(costs.data());
+        expected.push_back(costs);
+    }
+    for (int round = 0; round < 5; ++round) {
+        g.InvalidateRangeGrids();
+        std::atomic<int> mismatches{0};
+        auto run = [&](size_t first) {
+            for (size_t k = 0; k < units.size(); ++k) {
+                const size_t u = (first + k) % units.size();
+                BRPCMoveRange m(g, units[u].first, units[u].second);
+                m.budget = 7;
+                m.zocPass = 1;
+                m.Compute();
+                std::vector<int> costs(g.MapWidth() * g.MapHeight());
+                m.CopyCosts(costs.data());
+                if (costs != expected[u]) ++mismatches;
+            }
+        };
+        std::thread other(run, units.size() / 2);
+        run(0);
+        other.join();
+        EXPECT_EQ(mismatches.load(), 0) << round;
+    }
+}
