@@ -165,8 +165,11 @@ bool kwCWindow::PreRoute(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
             auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
             // Menu items carry no control id; they stay with the owner.
             if (!draw || draw->CtlType == ODT_MENU) return false;
+            // An item with an object is drawn by it alone, whatever its drawing answers.
             kwCWindow* item = FromHandle(GetDlgItem(window, static_cast<int>(draw->CtlID)));
-            return item && item->OnDrawItem(draw);
+            if (!item) return false;
+            item->OnDrawItem(draw);
+            return true;
         }
         case WM_QUERYNEWPALETTE:
         case WM_PALETTECHANGED:
