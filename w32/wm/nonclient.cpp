@@ -5,6 +5,7 @@
 #include "w32/gdi/gdi.h"
 #include "w32/gdi/internal.h"
 #include "w32/wm/internal.h"
+#include "w32/wm/rect.h"
 
 namespace w32::wm {
 
@@ -64,7 +65,7 @@ bool GetInfo(HWND hwnd, NcInfo& n) {
     return true;
 }
 
-bool In(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool In(const RECT& r, POINT p) { return PtInRect(&r, p); }
 
 // Caption parts in window coordinates.
 struct Caption {
