@@ -9,6 +9,7 @@
 #include "framework/placement.h"
 #include "w32/sys/kernel.h"
 #include "w32/ui/controls.h"
+#include "w32/wm/rect.h"
 
 using namespace w32;
 
@@ -27,9 +28,7 @@ RECT WorkArea() {
     return area;
 }
 
-bool Inside(const RECT& area, int px, int py) {
-    return px >= area.left && px < area.right && py >= area.top && py < area.bottom;
-}
+bool Inside(const RECT& area, int px, int py) { return PtInRect(&area, POINT{px, py}); }
 
 // Shared by the cursor rules of the window and dialog procedures: true when the override
 // cursor answered WM_SETCURSOR.
