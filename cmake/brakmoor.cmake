@@ -23,5 +23,5 @@ function(brk_test name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} brk_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE BRK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              BRK_PROGRAM_DIR="${BRK_PROGRAM_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${name})
 endfunction()

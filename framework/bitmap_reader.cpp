@@ -6,16 +6,12 @@
 
 #include "framework/bitmap.h"
 #include "framework/file.h"
+#include "w32/sys/bytes.h"
 
 using namespace w32;
 
 namespace {
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) {
-    return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
 void Put16(uint8_t* p, uint32_t v) { p[0] = v & 0xFF, p[1] = (v >> 8) & 0xFF; }
 void Put32(uint8_t* p, uint32_t v) { Put16(p, v), Put16(p + 2, v >> 16); }
 
@@ -47,27 +43,27 @@ bool Acceptable(const BITMAPINFOHEADER& h) {
 
 BITMAPINFOHEADER ParseInfoHeader(const uint8_t* p) {
     BITMAPINFOHEADER h{};
-    h.biSize = U32(p);
-    h.biWidth = static_cast<LONG>(U32(p + 4));
-    h.biHeight = static_cast<LONG>(U32(p + 8));
-    h.biPlanes = U16(p + 12);
-    h.biBitCount = U16(p + 14);
-    h.biCompression = U32(p + 16);
-    h.biSizeImage = U32(p + 20);
-    h.biXPelsPerMeter = static_cast<LONG>(U32(p + 24));
-    h.biYPelsPerMeter = static_cast<LONG>(U32(p + 28));
-    h.biClrUsed = U32(p + 32);
-    h.biClrImportant = U32(p + 36);
+    h.biSize = Le32(p);
+    h.biWidth = static_cast<LONG>(Le32(p + 4));
+    h.biHeight = static_cast<LONG>(Le32(p + 8));
+    h.biPlanes = Le16(p + 12);
+    h.biBitCount = Le16(p + 14);
+    h.biCompression = Le32(p + 16);
+    h.biSizeImage = Le32(p + 20);
+    h.biXPelsPerMeter = static_cast<LONG>(Le32(p + 24));
+    h.biYPelsPerMeter = static_cast<LONG>(Le32(p + 28));
+    h.biClrUsed = Le32(p + 32);
+    h.biClrImportant = Le32(p + 36);
     return h;
 }
 
 BITMAPINFOHEADER ParseCoreHeader(const uint8_t* p) {
     BITMAPINFOHEADER h{};
     h.biSize = 40;
-    h.biWidth = U16(p + 4);  // unsigned 16-bit in a core header
-    h.biHeight = U16(p + 6);
-    h.biPlanes = U16(p + 8);
-    h.biBitCount = U16(p + 10);
+    h.biWidth = Le16(p + 4);  // unsigned 16-bit in a core header
+    h.biHeight = Le16(p + 6);
+    h.biPlanes = Le16(p + 8);
+    h.biBitCount = Le16(p + 10);
     h.biClrUsed = h.biClrImportant = DepthColours(h.biBitCount);
     return h;
 }
@@ -97,14 +93,14 @@ kwCDibBlock ReadHeaders(kwCDibStream& s, Source source, kwCDibInfo* out) {
     if (source == Source::MemoryImage) {
         // The file header is skipped unread; pixels follow the table.
     } else if (fh[0] == 'B' && fh[1] == 'M') {
-        info.pixelOffset = U32(fh + 10);
+        info.pixelOffset = Le32(fh + 10);
     } else {
         s.Seek(static_cast<LONG>(start), FILE_BEGIN);
     }
     uint8_t raw[40] = {};
     DWORD got = s.Read(raw, 40);
     if (got < 4) Fail();
-    uint32_t size = U32(raw);
+    uint32_t size = Le32(raw);
     if (size == 12 && source == Source::File) {
         if (got < 12) Fail();
         info.core = true;

@@ -9,12 +9,6 @@ using namespace w32;
 
 namespace {
 
-uint32_t U32(const uint8_t* p) {
-    return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
 // The library is shared by every wrapper: loaded by the first, released by the last.
 std::mutex g_libraryMutex;
 int g_wrappers = 0;
@@ -31,27 +25,6 @@ const char* kwCDirectSoundError::TextOf(int code) {
 
 int kwCDirectSoundError::Show(HWND owner, const char*) { return kwCError::Show(owner, TextOf(code)); }
 
-bool WalkWave(const uint8_t* image, size_t size, kwCWaveChunks* out) {
-    if (!image || size < 20) return false;
-    kwCWaveChunks c;
-    c.formatSize = U32(image + 16);
-    if (c.formatSize < 16 || c.formatSize > size - 20) return false;
-    size_t pos = 20 + size_t{c.formatSize};
-    while (size - pos >= 8) {
-        uint32_t length = U32(image + pos + 4);
-        if (length > size - pos - 8) return false;
-        if (std::memcmp(image + pos, "data", 4) == 0) {
-            if (length == 0) return false;
-            c.dataOffset = pos + 8;
-            c.dataSize = length;
-            *out = c;
-            return true;
-        }
-        pos += 8 + size_t{length};
-    }
-    return false;
-}
-
 kwCWaveFile::kwCWaveFile(const char* path) {
     kwCFile file(path, 0);
     image.resize(file.GetSize());
@@ -66,20 +39,11 @@ kwCWaveFile::kwCWaveFile(const void* data, size_t size)
 }
 
 void kwCWaveFile::Walk() {
-    if (!WalkWave(image.data(), image.size(), &chunks)) Fail(4);
+    if (!audio::WalkWav(image.data(), image.size(), &chunks)) Fail(4);
 }
 
 WAVEFORMATEX kwCWaveFile::GetFormat() const {
-    const uint8_t* p = image.data() + chunks.formatOffset;
-    WAVEFORMATEX f{};
-    f.wFormatTag = U16(p);
-    f.nChannels = U16(p + 2);
-    f.nSamplesPerSec = U32(p + 4);
-    f.nAvgBytesPerSec = U32(p + 8);
-    f.nBlockAlign = U16(p + 12);
-    f.wBitsPerSample = U16(p + 14);
-    f.cbSize = chunks.formatSize >= 18 ? U16(p + 16) : 0;
-    return f;
+    return audio::ReadWavFormat(image.data() + chunks.formatOffset, chunks.formatSize);
 }
 
 kwCDirectSound::kwCDirectSound() {

@@ -9,6 +9,7 @@
 
 #include "framework/error.h"
 #include "w32/audio/audio.h"
+#include "w32/audio/wav.h"
 
 class kwCDirectSoundError : public kwCError {
 public:
@@ -17,22 +18,13 @@ public:
     static const char* TextOf(int code);
 };
 
-// Where the format and the samples lie in a WAV image.
-struct kwCWaveChunks {
-    size_t formatOffset = 20;
-    uint32_t formatSize = 0;
-    size_t dataOffset = 0;
-    uint32_t dataSize = 0;
-};
-
-// Walks a WAV image: "fmt " first (at least 16 bytes), then chunks stepped by 8 + length (no pad
-// byte) up to the first "data". False when a step or a chunk would leave the image, the format is
-// short, or no non-empty "data" chunk lies wholly inside it.
-bool WalkWave(const uint8_t* image, size_t size, kwCWaveChunks* out);
+// Where the format and the samples lie in a WAV image; found by the platform's one WAV chunk
+// walk (w32::audio::WalkWav), which the PlaySound path uses too.
+using kwCWaveChunks = w32::audio::WavChunks;
 
 class kwCWaveFile {
 public:
-    // Reads the whole file; kwCFileError passes through, a WAV the walk refuses is
+    // Reads the whole file; kwCFileError passes through, a WAV the chunk walk refuses is
     // kwCDirectSoundError 4.
     explicit kwCWaveFile(const char* path);
     // The same over an image already in memory (copied).

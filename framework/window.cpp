@@ -9,6 +9,7 @@
 #include "framework/placement.h"
 #include "w32/sys/kernel.h"
 #include "w32/ui/controls.h"
+#include "w32/wm/rect.h"
 
 using namespace w32;
 
@@ -27,9 +28,7 @@ RECT WorkArea() {
     return area;
 }
 
-bool Inside(const RECT& area, int px, int py) {
-    return px >= area.left && px < area.right && py >= area.top && py < area.bottom;
-}
+bool Inside(const RECT& area, int px, int py) { return PtInRect(&area, POINT{px, py}); }
 
 // Shared by the cursor rules of the window and dialog procedures: true when the override
 // cursor answered WM_SETCURSOR.
@@ -165,8 +164,11 @@ bool kwCWindow::PreRoute(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
             auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
             // Menu items carry no control id; they stay with the owner.
             if (!draw || draw->CtlType == ODT_MENU) return false;
+            // An item with an object is drawn by it alone, whatever its drawing answers.
             kwCWindow* item = FromHandle(GetDlgItem(window, static_cast<int>(draw->CtlID)));
-            return item && item->OnDrawItem(draw);
+            if (!item) return false;
+            item->OnDrawItem(draw);
+            return true;
         }
         case WM_QUERYNEWPALETTE:
         case WM_PALETTECHANGED:

@@ -173,13 +173,27 @@ Bytes SetU32(Bytes b, size_t at, uint32_t v) {
     return b;
 }
 
-TEST(WaveWalk, BoundedChunkWalk) {
+Bytes SetId(Bytes b, size_t at, const char* id) {
+    std::copy(id, id + 4, b.begin() + static_cast<long>(at));
+    return b;
+}
+
+// One walk serves both modes: what the sound buffers take, the PlaySound path plays, and what
+// one refuses, the other refuses too.
+TEST(WaveWalk, BoundedChunkWalkAgreesInBothModes) {
     Bytes plain = Wave({}, 4);
     Bytes odd = Wave({{"junk", Bytes(3, 'j')}}, 4);  // stepped 8 + 3, no pad byte
+    Bytes padded = Wave({{"LIST", Bytes(5, 'L')}}, 0);
+    padded.push_back(0);  // the pad byte of the odd chunk
+    Chunk(padded, "data", Bytes(8, 0x11), 8);
     std::vector<WaveCase> cases = {
         {"plain", plain, true, 8},
         {"LIST between fmt and data", Wave({{"LIST", Bytes(10, 'L')}}, 4), true, 8},
         {"odd chunk without padding", odd, true, 8},
+        {"odd chunk with its pad byte", padded, true, 8},
+        {"not RIFF", SetId(plain, 0, "RIFX"), false},
+        {"not WAVE", SetId(plain, 8, "AVI "), false},
+        {"first chunk is not the format", SetId(plain, 12, "JUNK"), false},
         {"no data chunk", Wave({{"LIST", Bytes(4, 'L')}}, 0), false},
         {"empty", Bytes{}, false},
         {"19 bytes", Bytes(plain.begin(), plain.begin() + 19), false},
@@ -192,10 +206,14 @@ TEST(WaveWalk, BoundedChunkWalk) {
         {"data chunk head cut", Cut(Wave({}, 0), 0), false},
         {"samples cut short", Cut(plain, 1), false},
     };
+    drawtest::TempDir dir;
     for (const WaveCase& c : cases) {
         SCOPED_TRACE(c.name);
         kwCWaveChunks chunks;
-        EXPECT_EQ(WalkWave(c.image.data(), c.image.size(), &chunks), c.ok);
+        EXPECT_EQ(audio::WalkWav(c.image.data(), c.image.size(), &chunks), c.ok);
+        std::string path = dir.Write("case.wav", c.image);
+        EXPECT_EQ(PlaySoundA(path.c_str(), nullptr, SND_FILENAME | SND_ASYNC) != FALSE, c.ok);
+        PlaySoundA(nullptr, nullptr, SND_PURGE);
         int code = ThrownCode([&] {
             kwCWaveFile wave(c.image.data(), c.image.size());
             EXPECT_EQ(wave.GetDataSize(), c.dataSize);

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kwCWaveChunks chunks;
-    if (WalkWave(data, size, &chunks)) {
+    if (w32::audio::WalkWav(data, size, &chunks)) {
         if (chunks.dataOffset + chunks.dataSize > size || chunks.formatOffset + chunks.formatSize > size)
             std::abort();
     }

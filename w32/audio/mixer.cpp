@@ -20,6 +20,8 @@ namespace w32::audio {
 namespace {
 
 constexpr DWORD kMaxBufferBytes = 256u << 20;
+// What a buffer may grow to once converted to the device format (about 25 minutes).
+constexpr uint64_t kMaxDeviceBytes = 256u << 20;
 
 struct Voice {
     WAVEFORMATEX format{};
@@ -233,6 +235,10 @@ std::vector<VoiceInfo> Voices() {
 std::shared_ptr<Buffer> Buffer::Create(const WAVEFORMATEX& format, DWORD bytes) {
     // A trailing partial frame is kept in the bytes (so a lock of the whole size works) but not played.
     if (!IsSupportedFormat(format) || bytes < format.nBlockAlign || bytes > kMaxBufferBytes) return nullptr;
+    if (DeviceFramesFor(bytes / format.nBlockAlign, format.nSamplesPerSec) * kDeviceChannels *
+            sizeof(int16_t) >
+        kMaxDeviceBytes)
+        return nullptr;
     Voice v;
     v.format = format;
     v.format.cbSize = 0;

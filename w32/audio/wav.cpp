@@ -2,16 +2,11 @@
 
 #include <cstring>
 
+#include "w32/sys/bytes.h"
+
 namespace w32::audio {
-namespace {
 
-uint32_t Le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-WAVEFORMATEX ReadFormat(const uint8_t* p, uint32_t length) {
+WAVEFORMATEX ReadWavFormat(const uint8_t* p, uint32_t length) {
     WAVEFORMATEX f{};
     f.wFormatTag = Le16(p);
     f.nChannels = Le16(p + 2);
@@ -22,6 +17,8 @@ WAVEFORMATEX ReadFormat(const uint8_t* p, uint32_t length) {
     f.cbSize = length >= 18 ? Le16(p + 16) : 0;
     return f;
 }
+
+namespace {
 
 // One channel's sample of frame i as signed 16-bit.
 int SampleAt(const WAVEFORMATEX& f, const uint8_t* data, size_t frame, int channel) {
@@ -37,36 +34,44 @@ bool IsSupportedFormat(const WAVEFORMATEX& f) {
     if (f.nChannels != 1 && f.nChannels != 2) return false;
     if (f.wBitsPerSample != 8 && f.wBitsPerSample != 16) return false;
     if (f.nBlockAlign != f.nChannels * f.wBitsPerSample / 8) return false;
-    return f.nSamplesPerSec >= 1 && f.nSamplesPerSec <= 384000;
+    return f.nSamplesPerSec >= kMinSampleRate && f.nSamplesPerSec <= kMaxSampleRate;
+}
+
+bool WalkWav(const uint8_t* data, size_t size, WavChunks* out) {
+    if (data == nullptr || size < 20) return false;
+    if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
+    if (std::memcmp(data + 12, "fmt ", 4) != 0) return false;
+    WavChunks c;
+    c.formatSize = Le32(data + 16);
+    if (c.formatSize < 16 || c.formatSize > size - 20) return false;
+    uint32_t length = c.formatSize;
+    size_t at = 20 + size_t{length};
+    for (;;) {
+        if ((length & 1) && at < size && data[at] == 0) ++at;  // a pad byte after an odd chunk
+        if (size - at < 8) return false;
+        length = Le32(data + at + 4);
+        if (length > size - at - 8) return false;
+        if (std::memcmp(data + at, "data", 4) == 0) {
+            if (length == 0) return false;
+            c.dataOffset = at + 8;
+            c.dataSize = length;
+            *out = c;
+            return true;
+        }
+        at += 8 + size_t{length};
+    }
 }
 
 bool ParseWav(const uint8_t* data, size_t size, WavImage* out) {
-    if (data == nullptr || size < 12) return false;
-    if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
-    bool haveFormat = false;
+    WavChunks c;
+    if (!WalkWav(data, size, &c)) return false;
     WavImage img;
-    size_t at = 12;
-    while (size - at >= 8) {
-        const uint8_t* head = data + at;
-        uint32_t length = Le32(head + 4);
-        if (length > size - at - 8) return false;
-        const uint8_t* body = head + 8;
-        if (std::memcmp(head, "fmt ", 4) == 0) {
-            if (length < 16) return false;
-            img.format = ReadFormat(body, length);
-            haveFormat = true;
-        } else if (std::memcmp(head, "data", 4) == 0) {
-            if (!haveFormat || !IsSupportedFormat(img.format)) return false;
-            img.dataOffset = at + 8;
-            img.dataSize = length - length % img.format.nBlockAlign;
-            *out = img;
-            return true;
-        }
-        size_t step = 8 + static_cast<size_t>(length) + (length & 1);
-        if (step > size - at) break;
-        at += step;
-    }
-    return false;
+    img.format = ReadWavFormat(data + c.formatOffset, c.formatSize);
+    if (!IsSupportedFormat(img.format)) return false;
+    img.dataOffset = c.dataOffset;
+    img.dataSize = c.dataSize - c.dataSize % img.format.nBlockAlign;
+    *out = img;
+    return true;
 }
 
 uint64_t DeviceFramesFor(uint64_t sourceFrames, uint32_t rate) {

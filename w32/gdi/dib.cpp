@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "w32/gdi/objects.h"
+#include "w32/sys/bytes.h"
 
 namespace w32::gdi {
 
 namespace {
-
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24); }
 
 // One channel of a masked pixel scaled to 8 bits by bit replication (5 bits: v << 3 | v >> 2).
 struct Channel {
@@ -98,7 +97,7 @@ void DibToSurface(const DibLayout& l, const BITMAPINFO* info, const uint8_t* bit
                 const uint8_t* p = src + 3 * x;
                 rgb = (uint32_t{p[2]} << 16) | (p[1] << 8) | p[0];
             } else {
-                uint32_t v = l.bpp == 16 ? uint32_t{src[2 * x]} | (src[2 * x + 1] << 8) : Le32(src + 4 * x);
+                uint32_t v = l.bpp == 16 ? uint32_t{Le16(src + 2 * x)} : Le32(src + 4 * x);
                 rgb = (r.Get(v) << 16) | (g.Get(v) << 8) | b.Get(v);
             }
             dst[x] = rgb | 0xFF000000u;

@@ -16,6 +16,7 @@
 #include "w32/sdl/settings.h"
 #include "w32/sdl/viewport.h"
 #include "w32/sys/codepage.h"
+#include "w32/sys/kernel.h"
 #include "w32/wm/host.h"
 #include "w32/wm/internal.h"
 
@@ -218,18 +219,6 @@ bool OpenScreen(const Config& c, Screen* s) {
     return true;
 }
 
-// The SDL window's close box (or an interrupt): the main window is asked to close, as by its own
-// close box. While it is disabled (a modal dialog is open) the request is ignored, as a click on a
-// disabled window's close box is.
-void RequestClose() {
-    HWND main = nullptr;
-    {
-        std::lock_guard<std::mutex> g(wm::G().mu);
-        main = wm::G().mainWindow;
-    }
-    if (main && IsWindowEnabled(main)) PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
-}
-
 int ButtonOf(Uint8 sdlButton) {
     switch (sdlButton) {
         case SDL_BUTTON_LEFT:
@@ -274,10 +263,10 @@ void OnKey(const SDL_KeyboardEvent& e) {
     if (vk != 0) host::Key(static_cast<int>(vk), e.type == SDL_KEYDOWN);
 }
 
-void OnEvent(const SDL_Event& e, Screen& s) {
+void OnEvent(const SDL_Event& e, Screen& s, DWORD windowThread) {
     switch (e.type) {
         case SDL_QUIT:  // the close box of the only window, or an interrupt
-            RequestClose();
+            host::CloseRequested(windowThread);
             break;
         case SDL_WINDOWEVENT:
             OnWindowEvent(e.window, s);
@@ -328,7 +317,17 @@ int MaybePresent(Screen& s) {
 
 int RunSdl(const Config& config, WinMainFn winMain) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "Brakmoor: cannot start the display: %s\n", SDL_GetError());
+        std::fprintf(stderr, "Brakmoor: cannot open the display: %s\n", SDL_GetError());
+        return 1;
+    }
+    // With no display SDL may fall back to a driver that shows nothing; the program would then run
+    // unseen until killed.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!VideoDriverAllowed(driver ? driver : "", std::getenv("SDL_VIDEODRIVER"))) {
+        std::fprintf(stderr,
+                     "Brakmoor: cannot open the display (no display found; SDL chose the \"%s\" driver)\n",
+                     driver ? driver : "");
+        SDL_Quit();
         return 1;
     }
     bool audioUp = !config.nullAudio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -343,8 +342,10 @@ int RunSdl(const Config& config, WinMainFn winMain) {
             w32::host::SetHost(&host);
             SDL_StartTextInput();
             std::atomic<bool> done{false};
+            std::atomic<DWORD> windowThreadId{0};
             std::string cmdLine = config.commandLine;
             std::thread windowThread([&] {
+                windowThreadId.store(GetCurrentThreadId());
                 rc = winMain(nullptr, nullptr, cmdLine.data(), SW_SHOWNORMAL);
                 done.store(true);
                 host.Wake();
@@ -354,7 +355,7 @@ int RunSdl(const Config& config, WinMainFn winMain) {
                 SDL_Event e;
                 if (SDL_WaitEventTimeout(&e, wait)) {
                     do {
-                        OnEvent(e, screen);
+                        OnEvent(e, screen, windowThreadId.load());
                     } while (SDL_PollEvent(&e));
                 }
                 host.ClearWake();

@@ -1,5 +1,6 @@
 #include "w32/sdl/settings.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 
@@ -78,6 +79,30 @@ Config ParseConfig(const std::function<const char*(const char*)>& getenv,
     }
     c.commandLine = rest;
     return c;
+}
+
+bool VideoDriverAllowed(std::string_view driver, const char* requested) {
+    auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) !=
+                std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    };
+    if (driver.empty()) return false;
+    if (!same(driver, "offscreen") && !same(driver, "dummy")) return true;
+    std::string_view list = requested ? requested : "";
+    while (!list.empty()) {
+        size_t comma = list.find(',');
+        std::string_view name = list.substr(0, comma);
+        while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        if (same(name, driver)) return true;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return false;
 }
 
 }  // namespace w32::sdl

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -50,13 +51,21 @@ std::vector<Line> SplitLines(std::string_view text) {
     return lines;
 }
 
-// The section name of a "[name]" line.
+// The section name of a "[name]" line. The closing bracket is searched character by character,
+// so a double-byte character whose trail byte is ']' stays part of the name.
 std::optional<std::string_view> SectionName(std::string_view body) {
     std::string_view t = Trim(body);
     if (t.empty() || t.front() != '[') return std::nullopt;
-    size_t close = t.find(']');
-    if (close == std::string_view::npos) return std::nullopt;
-    return Trim(t.substr(1, close - 1));
+    for (size_t i = 1; i < t.size(); i += cp::CharLength(t, i))
+        if (t[i] == ']') return Trim(t.substr(1, i - 1));
+    return std::nullopt;
+}
+
+// A UTF-8 byte-order mark some editors put at the start of a file; it belongs to no line.
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+std::string_view WithoutBom(std::string_view text) {
+    return text.substr(0, kBom.size()) == kBom ? text.substr(kBom.size()) : text;
 }
 
 bool IsComment(std::string_view body) {
@@ -88,7 +97,7 @@ std::optional<std::string> Lookup(std::string_view text, std::string_view sectio
     std::string wantSection = cp::FoldCase(Trim(section));
     std::string wantKey = cp::FoldCase(Trim(key));
     bool inSection = false;
-    for (const Line& line : SplitLines(text)) {
+    for (const Line& line : SplitLines(WithoutBom(text))) {
         if (auto name = SectionName(line.body)) {
             inSection = cp::FoldCase(*name) == wantSection;
             continue;
@@ -100,11 +109,12 @@ std::optional<std::string> Lookup(std::string_view text, std::string_view sectio
 }
 
 std::string Update(std::string_view text, std::string_view section, const char* key, const char* value) {
-    std::vector<Line> lines = SplitLines(text);
+    std::string_view body = WithoutBom(text);
+    std::vector<Line> lines = SplitLines(body);
     std::string nl = !lines.empty() && lines[0].end == "\n" ? "\n" : "\r\n";
     std::string wantSection = cp::FoldCase(Trim(section));
     std::string wantKey = key ? cp::FoldCase(Trim(key)) : std::string();
-    std::string out;
+    std::string out(text.substr(0, text.size() - body.size()));  // the mark stays where it was
     bool inSection = false, seenSection = false, done = false;
     // Where a new key goes: after the last key line of the section.
     size_t insertAt = std::string::npos;
@@ -173,7 +183,13 @@ bool ReadAll(const std::string& host, std::string& text) {
 }
 
 // Writes text beside host and renames it over host, so the old file stays whole on failure.
-bool ReplaceFile(const std::string& host, const std::string& text) {
+// A symbolic link is followed: the file it names is replaced and the link stays.
+bool ReplaceFile(const std::string& linkOrFile, const std::string& text) {
+    std::string host = linkOrFile;
+    if (char* real = realpath(linkOrFile.c_str(), nullptr)) {
+        host = real;
+        free(real);
+    }
     std::string tmp = host + ".tmpXXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) return false;
@@ -189,6 +205,7 @@ bool ReplaceFile(const std::string& host, const std::string& text) {
     ok = close(fd) == 0 && ok;
     if (ok && rename(tmp.c_str(), host.c_str()) == 0) {
         path::InvalidateParent(host);
+        if (host != linkOrFile) path::InvalidateParent(linkOrFile);
         return true;
     }
     unlink(tmp.c_str());

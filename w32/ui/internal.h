@@ -5,7 +5,7 @@
 
 #include "w32/gdi/gdi.h"
 #include "w32/ui/controls.h"
-#include "w32/ui/rect.h"
+#include "w32/wm/rect.h"
 #include "w32/wm/wm.h"
 
 namespace w32::ui {

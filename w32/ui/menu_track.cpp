@@ -327,7 +327,8 @@ void BarStep(Tracker* t, int dir) {
     if (!t->levels.empty() && !t->levels[0].items.empty()) Select(t, 0, 0);
 }
 
-void OnKey(Tracker* t, WPARAM vk) {
+// Acts on a navigation key; false for a key the menu does not use.
+bool OnKey(Tracker* t, WPARAM vk) {
     size_t deep = t->levels.empty() ? 0 : t->levels.size() - 1;
     switch (vk) {
         case VK_ESCAPE:
@@ -369,8 +370,9 @@ void OnKey(Tracker* t, WPARAM vk) {
             t->done = true;
             break;
         default:
-            break;
+            return false;
     }
+    return true;
 }
 
 void OnChar(Tracker* t, WPARAM ch) {
@@ -441,8 +443,8 @@ void Loop(Tracker* t) {
         if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST)
             OnMouse(t, m);
         else if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
-            OnKey(t, m.wParam);
-            TranslateMessage(&m);
+            // A key the menu took is not translated, so it types nothing afterwards.
+            if (!OnKey(t, m.wParam)) TranslateMessage(&m);
         } else if (m.message == WM_CHAR)
             OnChar(t, m.wParam);
         else if (m.message != WM_KEYUP && m.message != WM_SYSKEYUP && m.message != WM_SYSCHAR &&

@@ -46,6 +46,22 @@ void MainRestored() {
     if (main) PostMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0);
 }
 
+void CloseRequested(DWORD windowThread) {
+    HWND main;
+    {
+        std::lock_guard<std::mutex> lk(wm::G().mu);
+        main = wm::G().mainWindow;
+    }
+    if (main && IsWindowEnabled(main)) {
+        PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return;
+    }
+    // A modal loop holds the main window disabled (or there is none yet): the request ends the
+    // run as a quit, which every modal loop passes on to the loop outside it.
+    DWORD thread = main ? GetWindowThreadProcessId(main, nullptr) : windowThread;
+    if (thread) PostThreadMessageA(thread, WM_QUIT, 0, 0);
+}
+
 uint64_t ChangeSerial() { return wm::G().composeSerial.load(); }
 
 }  // namespace host

@@ -58,6 +58,11 @@ void Text(const char* utf8);  // converted to Shift-JIS WM_CHAR bytes, lead byte
 void AppActive(bool active);
 // The host window was restored from minimised: SC_RESTORE to the main window.
 void MainRestored();
+// The host window's close box or an interrupt. With the main window enabled it is asked to close
+// (SC_CLOSE, as its own close box does); while a modal loop disables it, or before it exists,
+// the thread that owns it (else windowThread) gets WM_QUIT, so the program ends rather than
+// dropping the request.
+void CloseRequested(DWORD windowThread);
 
 // Composes every visible top-level window, bottom to top, into an image of the screen's size.
 void Compose(Image* out);

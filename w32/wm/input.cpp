@@ -365,15 +365,8 @@ void Key(int vk, bool down) {
         ev.pt = G().cursorPos;
         RouteToActiveL(ev);
     }
-    if (!down || ev.alt) return;
-    // Keys that type a control character.
-    bool ctrl = AsyncDown(VK_CONTROL);
-    if (vk == VK_BACK || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_TAB)
-        QueueChar(static_cast<unsigned char>(vk));
-    else if (ctrl && vk == 'C')
-        QueueChar(3);
-    else if (ctrl && vk == 'V')
-        QueueChar(22);
+    // Control characters (Enter, Esc, Tab, Backspace, Ctrl+C/V/X) are made by TranslateMessage, so
+    // a key that a dialog, a menu or an accelerator took types nothing.
 }
 
 void Text(const char* utf8) {

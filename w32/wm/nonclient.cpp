@@ -5,6 +5,7 @@
 #include "w32/gdi/gdi.h"
 #include "w32/gdi/internal.h"
 #include "w32/wm/internal.h"
+#include "w32/wm/rect.h"
 
 namespace w32::wm {
 
@@ -64,7 +65,7 @@ bool GetInfo(HWND hwnd, NcInfo& n) {
     return true;
 }
 
-bool In(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool In(const RECT& r, POINT p) { return PtInRect(&r, p); }
 
 // Caption parts in window coordinates.
 struct Caption {
@@ -82,10 +83,12 @@ Caption CaptionParts(const NcInfo& n) {
     if (n.style & WS_SYSMENU) {
         c.close = {right - s, top, right, top + s};
         right -= s + 2;
-        if (n.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) {
+        // Each box only when its style asks for it; minimise sits left of maximise.
+        if (n.style & WS_MAXIMIZEBOX) {
             c.max = {right - s, top, right, top + s};
-            c.min = {right - 2 * s, top, right - s, top + s};
+            right -= s;
         }
+        if (n.style & WS_MINIMIZEBOX) c.min = {right - s, top, right, top + s};
         if (!(n.exStyle & WS_EX_TOOLWINDOW)) c.sys = {b + 2, top, b + 2 + s, top + s};
     }
     return c;
@@ -186,12 +189,21 @@ void DrawFrame(gdi::Surface& s, const NcInfo& n) {
     }
 }
 
-void DrawBox(gdi::Surface& s, RECT r, bool cross) {
+enum class Glyph { Close, Minimize, Maximize };
+
+void DrawBox(gdi::Surface& s, RECT r, Glyph glyph) {
     if (r.right <= r.left) return;
     Fill(s, r, kFace);
     Edge(s, r, kLight, kDark);
-    if (!cross) {
+    if (glyph == Glyph::Minimize) {
         Fill(s, {r.left + 3, r.bottom - 5, r.right - 3, r.bottom - 3}, 0xFF000000);
+        return;
+    }
+    if (glyph == Glyph::Maximize) {
+        // A window outline with a thick top edge.
+        RECT w{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
+        Edge(s, w, 0xFF000000, 0xFF000000);
+        Fill(s, {w.left, w.top, w.right, w.top + 2}, 0xFF000000);
         return;
     }
     int size = std::min(r.right - r.left, r.bottom - r.top) - 6;
@@ -239,9 +251,9 @@ void PaintNonClient(HWND hwnd) {
         DrawFrame(s, n);
         if (f.caption) {
             Fill(s, c.bar, n.active ? kActive : kInactive);
-            DrawBox(s, c.close, true);
-            DrawBox(s, c.min, false);
-            DrawBox(s, c.max, false);
+            DrawBox(s, c.close, Glyph::Close);
+            DrawBox(s, c.min, Glyph::Minimize);
+            DrawBox(s, c.max, Glyph::Maximize);
             if (c.sys.right > c.sys.left) Fill(s, c.sys, kFace);
         }
         if (f.menu) Fill(s, menuBar, kFace);

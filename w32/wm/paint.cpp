@@ -5,11 +5,12 @@
 #include "w32/gdi/internal.h"
 #include "w32/wm/host.h"
 #include "w32/wm/internal.h"
+#include "w32/wm/rect.h"
 
 namespace w32::wm {
 namespace {
 
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool Empty(const RECT& r) { return IsRectEmpty(&r); }
 
 RECT Intersect(const RECT& a, const RECT& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),

@@ -419,8 +419,35 @@ BOOL WaitMessage() {
     return TRUE;
 }
 
+namespace {
+// The control character a key press types, 0 for none. Printable characters come from the
+// host's text input instead, so they follow the keyboard layout and the input method.
+UINT KeyChar(WPARAM vk) {
+    switch (vk) {
+        case VK_BACK:
+        case VK_RETURN:
+        case VK_ESCAPE:
+        case VK_TAB:
+            return static_cast<UINT>(vk);
+        case 'C':
+            return (GetKeyState(VK_CONTROL) & 0x8000) ? 3 : 0;
+        case 'V':
+            return (GetKeyState(VK_CONTROL) & 0x8000) ? 22 : 0;
+        case 'X':
+            return (GetKeyState(VK_CONTROL) & 0x8000) ? 24 : 0;
+        default:
+            return 0;
+    }
+}
+}  // namespace
+
+// Posts the character of a key press to the window that got the key; true when the message is a
+// key press. A message that is never translated types nothing.
 BOOL TranslateMessage(const MSG* msg) {
-    return msg && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN);
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+    if (msg->message == WM_KEYDOWN && msg->hwnd)
+        if (UINT ch = KeyChar(msg->wParam)) PostMessageA(msg->hwnd, WM_CHAR, ch, msg->lParam);
+    return TRUE;
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {

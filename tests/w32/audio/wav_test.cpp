@@ -113,8 +113,13 @@ TEST(WavParse, BrokenFilesAreRefusedWithoutReadingPastTheEnd) {
         Chunk(c, "LIST", Bytes(8, 0));
         cases.push_back({"no data", Riff(c)});
     }
-    for (auto [ch, bits, rate, block] :
-         {std::tuple{1, 24, 22050, 3}, {3, 16, 22050, 6}, {1, 16, 0, 2}, {2, 16, 44100, 2}}) {
+    for (auto [ch, bits, rate, block] : {std::tuple{1, 24, 22050, 3},
+                                         {3, 16, 22050, 6},
+                                         {1, 16, 0, 2},
+                                         {1, 16, 4, 2},
+                                         {1, 8, 7999, 1},
+                                         {2, 16, 192000, 4},
+                                         {2, 16, 44100, 2}}) {
         Bytes c;
         Chunk(c, "fmt ", Fmt(ch, bits, rate, block));
         Chunk(c, "data", Bytes(12, 0));
@@ -137,6 +142,14 @@ TEST(WavParse, DataIsCutToWholeFrames) {
     WavImage w;
     ASSERT_TRUE(ParseWav(img.data(), img.size(), &w));
     EXPECT_EQ(w.dataSize, 8u);
+}
+
+// A sound at the lowest playable rate grows about 22-fold on its way to the device format; a
+// buffer whose converted samples would pass the mixer's bound is refused before anything is made.
+TEST(WavParse, ConvertedSizeIsBoundedBeforeAnythingIsAllocated) {
+    EXPECT_NE(Buffer::Create(audiotest::Pcm(1, 8, 8000), 8000), nullptr);
+    EXPECT_EQ(Buffer::Create(audiotest::Pcm(1, 8, 8000), 20u << 20), nullptr);  // 20 MB -> 441 MB
+    EXPECT_EQ(Buffer::Create(audiotest::Pcm(1, 16, 4), 20000), nullptr);        // a few hertz
 }
 
 class PlaySoundTest : public AudioTest {

@@ -130,7 +130,10 @@ int SmokeWinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     ClientToScreen(w, &p);
     Push(Button(SDL_MOUSEBUTTONDOWN, 2 * p.x + 1, 2 * p.y));
     Push(Button(SDL_MOUSEBUTTONUP, 2 * p.x + 1, 2 * p.y));
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
     DestroyWindow(w);
     return static_cast<int>(msg.wParam);
 }

@@ -1,4 +1,4 @@
-// Rectangle helpers of the window layer.
+// Rectangle helpers, one copy for the window manager, the controls and the program.
 #pragma once
 
 #include "w32/types.h"

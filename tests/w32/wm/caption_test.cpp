@@ -1,0 +1,63 @@
+// Caption boxes by style: close always with the system menu, minimise and maximise each only
+// when asked for, and the maximise box with its own glyph.
+#include <string>
+
+#include "fixture.h"
+
+namespace wmtest {
+namespace {
+
+using CaptionTest = WmTest;
+
+// The boxes met walking the caption's middle row from the right edge: 'c'lose, 'x' maximise,
+// 'n' minimise, each once.
+std::string BoxesFromTheRight(HWND hwnd, int* maxLeft = nullptr) {
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    int y = wr.top + 3 + 9;  // dialog frame 3 px, caption 18 px
+    std::string seen;
+    for (int x = wr.right - 1; x > wr.left; --x) {
+        LRESULT hit = SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+        char c = hit == HTCLOSE ? 'c' : hit == HTMAXBUTTON ? 'x' : hit == HTMINBUTTON ? 'n' : 0;
+        if (c && (seen.empty() || seen.back() != c)) seen += c;
+        if (hit == HTMAXBUTTON && maxLeft) *maxLeft = x - wr.left;
+    }
+    return seen;
+}
+
+TEST_F(CaptionTest, EachBoxOnlyByItsStyle) {
+    const DWORD base = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+    struct Case {
+        DWORD style;
+        const char* boxes;
+    };
+    const Case cases[] = {
+        {0, "c"}, {WS_MINIMIZEBOX, "cn"}, {WS_MAXIMIZEBOX, "cx"}, {WS_MINIMIZEBOX | WS_MAXIMIZEBOX, "cxn"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boxes);
+        HWND w = Make(base | c.style, 100, 100, 300, 200);
+        EXPECT_EQ(BoxesFromTheRight(w), c.boxes);
+        DestroyWindow(w);
+    }
+}
+
+TEST_F(CaptionTest, MaximiseBoxDrawsAWindowGlyphNotTheMinimiseBar) {
+    HWND w = Make(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_VISIBLE, 100, 100,
+                  300, 200);
+    test::PumpUntilIdle();
+    int maxLeft = -1;
+    ASSERT_EQ(BoxesFromTheRight(w, &maxLeft), "cxn");
+    const int size = 14, top = 5;  // boxes are caption - 4 px, 2 px below the caption's top
+    int minLeft = maxLeft - size;
+    Image img = test::WindowImage(w);
+    auto black = [&](int x, int y) { return (img.At(x, y) & 0xFFFFFF) == 0; };
+    // The glyph's top edge runs across the maximise box only; the minimise bar lies at the bottom.
+    int mid = size / 2;
+    EXPECT_TRUE(black(maxLeft + mid, top + 3));
+    EXPECT_FALSE(black(minLeft + mid, top + 3));
+    EXPECT_TRUE(black(minLeft + mid, top + size - 4));
+    EXPECT_FALSE(black(maxLeft + mid, top + size / 2));  // hollow inside
+}
+
+}  // namespace
+}  // namespace wmtest
