@@ -79,7 +79,9 @@ void BRPCMainWindow::UncheckMenuItem(HMENU menu, int id) {
 
 // ---- Commands --------------------------------------------------------------------------------
 
-int BRPCMainWindow::OnCommand(kwCMessage* msg, int id, int /*code*/) {
+int BRPCMainWindow::OnCommand(kwCMessage* msg, int id, int code) {
+    // F10 is also the key that opens the menu bar; as an accelerator it only runs its command.
+    if (code == 1 && id == BRPCCmd::ConditionInfo) f10Translated_ = true;
     if (!RunCommand(id)) return 0;
     msg->result = 0;
     return 1;

@@ -731,6 +731,11 @@ int BRPCMainWindow::HandleWindowMessage(kwCMessage* msg) {
             return 0;
         case WM_SYSCOMMAND: {
             const WPARAM command = msg->wParam & 0xFFF0;
+            if (command == SC_KEYMENU && msg->lParam == 0 && f10Translated_) {
+                f10Translated_ = false;
+                msg->result = 0;
+                return 1;
+            }
             if (command == SC_RESTORE && thinkWindow_) {
                 if (!IsWindowVisible(thinkWindow_->GetHandle()))
                     ShowWindow(thinkWindow_->GetHandle(), SW_SHOW);

@@ -145,6 +145,9 @@ public:
     // ---- What the game-flow thread and the windows call (any thread) ----------------------
     bool PostToMain(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
     bool PostToMap(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
+    bool PostToPanel(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+        return PostTo(kPanel, msg, wParam, lParam);
+    }
     bool PostQuestion(const char* text, const char* caption) override;
     void BeginGameDisplay() override;
     void RefreshPhaseControls() override;
@@ -211,6 +214,8 @@ private:
     BRPCLayerMenu* troopPopup_ = nullptr;
     kwCWindow* opening_ = nullptr;
     int activationCount_ = 0;
+    // F10 reached its command: the key's release must not open the menu bar.
+    bool f10Translated_ = false;
 
     // Window handles the other threads post to; set and cleared on the window thread.
     std::atomic<w32::HWND> mainHandle_{nullptr};

@@ -19,6 +19,7 @@ void BRPCRuleServices::Install(BRPCGame& game) {
     game.SetVictoryServices(this);
     game.SetSupplyServices(this);
     game.SetPathMoveServices(this);
+    game.SetMoveModeServices(this);
 }
 
 void BRPCRuleServices::Uninstall(BRPCGame& game) {
@@ -27,6 +28,7 @@ void BRPCRuleServices::Uninstall(BRPCGame& game) {
     game.SetVictoryServices(nullptr);
     game.SetSupplyServices(nullptr);
     game.SetPathMoveServices(nullptr);
+    game.SetMoveModeServices(nullptr);
 }
 
 bool BRPCRuleServices::OnWindowThread() const { return GetCurrentThreadId() == windowThread_; }
@@ -112,3 +114,18 @@ bool BRPCRuleServices::AskReplenish(int index, int n) {
 bool BRPCRuleServices::IsSoundPlaying(int slot) { return main_.IsSlotPlaying(slot); }
 uint32_t BRPCRuleServices::NowMs() { return timeGetTime(); }
 void BRPCRuleServices::SleepMs(int ms) { Sleep(static_cast<DWORD>(ms > 0 ? ms : 0)); }
+
+void BRPCRuleServices::ShowTroopInInfoPanel(int list, int slot) {
+    main_.PostToPanel(BRPCMsg::PanelShowTroop, static_cast<uintptr_t>(list), slot);
+}
+void BRPCRuleServices::ShowHexInInfoPanel(int col, int row) {
+    main_.PostToPanel(BRPCMsg::PanelShowHex, static_cast<uintptr_t>(col), row);
+}
+void BRPCRuleServices::RefreshInfoPanelMoveCost() { main_.PostToPanel(BRPCMsg::PanelMoveCost, 0, 0); }
+void BRPCRuleServices::BlinkHex(int col, int row) {
+    if (OnWindowThread())
+        main_.PostToMap(BRPCMsg::MapBlinkHex, PackHexParam(col, row), 0);
+    else
+        game_.NotifyBlinkHex(col, row);
+}
+void BRPCRuleServices::CheckGameEnd() { game_.CheckGameEnd(true); }

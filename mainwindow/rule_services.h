@@ -6,6 +6,7 @@
 
 #include "rules/battle_display.h"
 #include "rules/buildings.h"
+#include "rules/movemode.h"
 #include "rules/pathmove.h"
 #include "rules/supply_services.h"
 #include "rules/victory.h"
@@ -18,7 +19,8 @@ class BRPCRuleServices : public BRPCBattleServices,
                          public BRPCWorksServices,
                          public BRPCVictoryServices,
                          public BRPCSupplyServices,
-                         public BRPCPathMoveServices {
+                         public BRPCPathMoveServices,
+                         public BRPCMoveModeServices {
 public:
     explicit BRPCRuleServices(BRPCMainWindow& main);
     void Install(BRPCGame& game);
@@ -61,6 +63,13 @@ public:
     void RefreshTroopList() override;
     void RefreshCountryStatus() override;
     bool AskReplenish(int index, int n) override;
+
+    // Move modes
+    void ShowTroopInInfoPanel(int list, int slot) override;
+    void ShowHexInInfoPanel(int col, int row) override;
+    void RefreshInfoPanelMoveCost() override;
+    void BlinkHex(int col, int row) override;
+    void CheckGameEnd() override;
 
     // Paced move
     bool IsSoundPlaying(int slot) override;
