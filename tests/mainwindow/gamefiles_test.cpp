@@ -6,9 +6,11 @@
 #include <thread>
 
 #include "framework/profile.h"
+#include "mainwindow/filehook.h"
 #include "mainwindow/savequestion.h"
 #include "rules/flow_thread.h"
 #include "tests/mainwindow/main_fixture.h"
+#include "w32/ui/commdlg.h"
 #include "w32/ui/msgbox.h"
 
 namespace mwtest {
@@ -218,6 +220,46 @@ TEST_F(GameFilesTest, NewGameLoadAndCloseWithTheFlowThreadAnswering) {
     EXPECT_TRUE(game->IsFlowFinished());
     main = nullptr;
     TakeQuit();
+}
+
+// The open dialog the hook sits in: it answers the chosen path.
+std::string g_chosenPath;
+LRESULT FakeOpenDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == CDM_GETFILEPATH) {
+        std::strncpy(reinterpret_cast<char*>(lParam), g_chosenPath.c_str(), wParam);
+        return static_cast<LRESULT>(g_chosenPath.size() + 1);
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(GameFilesTest, TheOpenHookRefusesANameThatDoesNotExist) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &FakeOpenDialogProc;
+    wc.lpszClassName = "FakeOpenDialog";
+    RegisterClassA(&wc);
+    HWND dialog = CreateWindowExA(0, "FakeOpenDialog", "読込", WS_OVERLAPPED, 0, 0, 300, 200, nullptr,
+                                  nullptr, nullptr, nullptr);
+    HWND hook = fwtest::FrameworkTest::MakePlain(dialog);
+    NMHDR ok{dialog, 0, CDN_FILEOK};
+    NMHDR other{dialog, 0, CDN_SELCHANGE};
+    const std::string existing = folder + "/types.upd";
+    std::ofstream(existing) << "x";
+    g_chosenPath = existing;
+    EXPECT_EQ(FileMustExistHook(hook, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&ok)), 0u);
+    g_chosenPath = folder + "/missing.upd";
+    EXPECT_EQ(FileMustExistHook(hook, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&other)), 0u);
+    EXPECT_EQ(FileMustExistHook(hook, WM_COMMAND, 0, 0), 0u);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(FileMustExistHook(hook, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&ok)), 1u);
+    EXPECT_EQ(GetWindowLongPtrA(hook, DWL_MSGRESULT), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, hook);
+    EXPECT_EQ(boxes[0].caption, "読込");
+    EXPECT_EQ(
+        boxes[0].text,
+        g_chosenPath + "\nファイルが見つかりません。\n指定したファイル名が正しいかどうか確認してください。");
+    EXPECT_TRUE(boxes[0].type & MB_ICONWARNING);
+    DestroyWindow(dialog);
 }
 
 }  // namespace
