@@ -621,7 +621,7 @@ void BRPCMainWindow::RunGameEnd() {
     }
     std::string path;
     MakeDataPath(path, game_.GetProgramFolder(), "save\\autosave\\gameend.hxd", 0);
-    game_.SaveToFile(path, 0);
+    game_.WriteAutosave(path);  // SaveToFile without remembering the path
     const bool campaignGoesOn = game_.IsCampaign() && game_.HasNextCampaignScenario();
     if (game_.IsUserCountryPlaying() && !campaignGoesOn && game_.HasEnding())
         subsystems_.screens->RunEndingNews(*this);

@@ -81,6 +81,7 @@ BRPCToolWindowStandIn::BRPCToolWindowStandIn(BRPCMainWindow& owner)
     : BRPCRecordingWindow("BRPC_TOOLWINDOW_CNAME", &owner) {
     style = WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
     exStyle = WS_EX_TOOLWINDOW;
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     title = "ツール";
     RECT r{0, 0, 168, 192};
     AdjustWindowRectEx(&r, style, FALSE, exStyle);

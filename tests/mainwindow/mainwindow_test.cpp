@@ -196,5 +196,50 @@ TEST_F(MainTest, RequestsAreAnsweredAfterTheirWork) {
     EXPECT_EQ(answer, 0);
 }
 
+TEST_F(MainTest, TheGameEndWaitsWhileMinimisedAndThenRunsOnce) {
+    MakeGame();
+    std::vector<std::string> autosaves;
+    game->SetAutosaveWriter([&](const std::string& path) {
+        autosaves.push_back(path);
+        return true;
+    });
+    MakeMain();
+    ShowWindow(Main(), SW_MINIMIZE);
+    PostMessageA(Main(), BRPCMsg::MainGameEnd, 0, 0);
+    test::PumpUntilIdle();
+    test::AdvanceTime(1000);
+    test::PumpUntilIdle();
+    EXPECT_EQ(screens.results, 0);
+    EXPECT_TRUE(autosaves.empty());
+    ShowWindow(Main(), SW_RESTORE);
+    test::AdvanceTime(500);
+    test::PumpUntilIdle();
+    test::AdvanceTime(500);
+    test::PumpUntilIdle();
+    EXPECT_EQ(screens.results, 1);
+    ASSERT_EQ(autosaves.size(), 1u);
+    EXPECT_NE(autosaves[0].find("save\\autosave\\gameend.hxd"), std::string::npos);
+    EXPECT_TRUE(game->GetSavePath().empty());
+}
+
+TEST_F(MainTest, TheBattleDoneFlagIsSetOnceAndForgotten) {
+    MakeMain();
+    std::atomic<int> done{0};
+    // The scene cannot start (the stand-in): the battle goes on at once.
+    main->SetBattleDoneFlag(&done);
+    BRCVFightRecord record{};
+    SendMessageA(Main(), BRPCMsg::MainFightScene, reinterpret_cast<WPARAM>(&record), 1);
+    EXPECT_EQ(done.load(), 1);
+    EXPECT_EQ(main->GetBattleDoneFlag(), nullptr);
+    // The scene's end message and a minimise end the wait the same way.
+    for (UINT msg : {BRPCMsg::SceneEnded, static_cast<UINT>(WM_SYSCOMMAND)}) {
+        done = 0;
+        main->SetBattleDoneFlag(&done);
+        SendMessageA(Main(), msg, msg == WM_SYSCOMMAND ? SC_MINIMIZE : 0, 0);
+        EXPECT_EQ(done.load(), 1) << msg;
+        EXPECT_EQ(main->GetBattleDoneFlag(), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace mwtest
