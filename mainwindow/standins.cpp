@@ -270,7 +270,10 @@ bool RunGameFileChooser(HWND owner, bool save, const std::string& folder, std::s
 
 bool BRPCScreensStandIn::RunSaveChooser(BRPCMainWindow& owner, const std::string& folder, std::string& path,
                                         std::string& chosenFolder) {
-    if (!RunGameFileChooser(owner.GetHandle(), true, folder, path)) return false;
+    // No folder remembered yet: the program's save folder.
+    std::string start = folder;
+    if (start.empty()) MakeDataPath(start, owner.Game().GetProgramFolder(), "save\\", 0);
+    if (!RunGameFileChooser(owner.GetHandle(), true, start, path)) return false;
     chosenFolder = FolderOfPath(path);
     return true;
 }

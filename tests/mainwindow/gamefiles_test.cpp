@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "framework/profile.h"
+#include "game/textreader.h"
 #include "mainwindow/filehook.h"
 #include "mainwindow/savequestion.h"
 #include "rules/flow_thread.h"
@@ -260,6 +261,38 @@ TEST_F(GameFilesTest, TheOpenHookRefusesANameThatDoesNotExist) {
         g_chosenPath + "\nファイルが見つかりません。\n指定したファイル名が正しいかどうか確認してください。");
     EXPECT_TRUE(boxes[0].type & MB_ICONWARNING);
     DestroyWindow(dialog);
+}
+
+TEST_F(GameFilesTest, TheStandInChoosersUseThePlatformFileDialog) {
+    MakeMain();
+    BRPCScreensStandIn standIn;
+    std::string initialDir;
+    const std::string existing = folder + "/old.hxd";
+    std::ofstream(existing) << "x";
+    SetFileDialogPolicy([&](bool, OPENFILENAMEA* ofn) {
+        initialDir = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
+        std::strcpy(ofn->lpstrFile, existing.c_str());
+        return TRUE;
+    });
+    std::string path, chosen;
+    // No folder remembered: the save chooser starts in the program's save folder; it asks
+    // before it overwrites (the answer here: no, then yes).
+    int asked = 0;
+    SetMessageBoxPolicy([&](HWND, const char* text, const char*, UINT) {
+        ++asked;
+        EXPECT_STREQ(text, "同じ名前のファイルが存在しています。\n上書きしますか？");
+        return asked == 1 ? IDNO : IDYES;
+    });
+    EXPECT_TRUE(standIn.RunSaveChooser(*main, "", path, chosen));
+    EXPECT_EQ(asked, 2);
+    std::string saveFolder;
+    MakeDataPath(saveFolder, game->GetProgramFolder(), "save\\", 0);
+    EXPECT_EQ(initialDir, saveFolder);
+    EXPECT_EQ(path, existing);
+    EXPECT_EQ(chosen, folder + "/");
+    EXPECT_TRUE(standIn.RunLoadChooser(*main, folder + "/", path, chosen));
+    EXPECT_EQ(initialDir, folder + "/");
+    SetFileDialogPolicy(nullptr);
 }
 
 }  // namespace
