@@ -11,6 +11,7 @@
 #include "mainwindow/mainwindow.h"
 #include "w32/gdi/gdi.h"
 #include "w32/sys/codepage.h"
+#include "w32/sys/kernel.h"
 #include "w32/ui/commdlg.h"
 #include "w32/ui/msgbox.h"
 #include "w32/wm/wm.h"
@@ -262,6 +263,16 @@ bool RunChooser(HWND owner, bool save, const std::string& folder, const char* fi
 
 constexpr char kSaveFilter[] = "ゲームデータ (*.hxd)\0*.hxd\0";
 
+// The folder a chooser opens in: the one given, or the program's save folder when none is
+// remembered or it is gone.
+std::string StartFolder(BRPCMainWindow& owner, const std::string& folder) {
+    const DWORD attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return folder;
+    std::string start;
+    MakeDataPath(start, owner.Game().GetProgramFolder(), "save\\", 0);
+    return start;
+}
+
 }  // namespace
 
 bool RunGameFileChooser(HWND owner, bool save, const std::string& folder, std::string& path) {
@@ -270,17 +281,14 @@ bool RunGameFileChooser(HWND owner, bool save, const std::string& folder, std::s
 
 bool BRPCScreensStandIn::RunSaveChooser(BRPCMainWindow& owner, const std::string& folder, std::string& path,
                                         std::string& chosenFolder) {
-    // No folder remembered yet: the program's save folder.
-    std::string start = folder;
-    if (start.empty()) MakeDataPath(start, owner.Game().GetProgramFolder(), "save\\", 0);
-    if (!RunGameFileChooser(owner.GetHandle(), true, start, path)) return false;
+    if (!RunGameFileChooser(owner.GetHandle(), true, StartFolder(owner, folder), path)) return false;
     chosenFolder = FolderOfPath(path);
     return true;
 }
 
 bool BRPCScreensStandIn::RunLoadChooser(BRPCMainWindow& owner, const std::string& folder, std::string& path,
                                         std::string& chosenFolder) {
-    if (!RunGameFileChooser(owner.GetHandle(), false, folder, path)) return false;
+    if (!RunGameFileChooser(owner.GetHandle(), false, StartFolder(owner, folder), path)) return false;
     chosenFolder = FolderOfPath(path);
     return true;
 }
