@@ -247,7 +247,10 @@ bool RunChooser(HWND owner, bool save, const std::string& folder, const char* fi
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof(file);
-    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    // The dialog joins its folder and the name with a separator of its own.
+    std::string dir = folder;
+    while (dir.size() > 1 && FolderOfPath(dir).size() == dir.size()) dir.pop_back();
+    ofn.lpstrInitialDir = dir.empty() ? nullptr : dir.c_str();
     ofn.lpstrDefExt = ext;
     ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | (save ? 0 : OFN_FILEMUSTEXIST);
     for (;;) {

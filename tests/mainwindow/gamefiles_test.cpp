@@ -287,11 +287,11 @@ TEST_F(GameFilesTest, TheStandInChoosersUseThePlatformFileDialog) {
     EXPECT_EQ(asked, 2);
     std::string saveFolder;
     MakeDataPath(saveFolder, game->GetProgramFolder(), "save\\", 0);
-    EXPECT_EQ(initialDir, saveFolder);
+    EXPECT_EQ(initialDir + "\\", saveFolder);
     EXPECT_EQ(path, existing);
     EXPECT_EQ(chosen, folder + "/");
     EXPECT_TRUE(standIn.RunLoadChooser(*main, folder + "/", path, chosen));
-    EXPECT_EQ(initialDir, folder + "/");
+    EXPECT_EQ(initialDir, folder);
     SetFileDialogPolicy(nullptr);
 }
 
