@@ -4,6 +4,7 @@
 // while the program runs. Later parts of the model add their members in their own groups below.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -295,6 +296,8 @@ public:
     bool ReadSavePreview(const std::string& path, const BRPCSavePreviewBuffers& buffers) const;
     static int GetSaveVersion(const uint8_t* magic) { return GetSaveVersionOfMagic(magic, kSaveMagicBytes); }
     const std::string& GetSavePath() const { return savePath_; }
+    // The default of the next save (empty: none); a new game clears it.
+    void SetSavePath(std::string path) { savePath_ = std::move(path); }
     // Answers the map window's view position (unset: 0, 0).
     void SetViewAreaSource(std::function<void(int& col, int& row)> source) {
         viewSource_ = std::move(source);
@@ -399,9 +402,10 @@ public:
     void SetBattleServices(BRPCBattleServices* services) { battleServices_ = services; }
     BRPCBattleServices& BattleServices();
     BRCVFightRecord fightRecord{};  // rewritten by every battle shown with the animated scene
-    uint8_t battleInProgress = 0;
-    uint8_t stopRequestedInBattle = 0;
-    uint8_t closeRequestedInBattle = 0;
+    // Read and set by both threads (a battle of the computer player, the window's stop and close).
+    std::atomic<uint8_t> battleInProgress{0};
+    std::atomic<uint8_t> stopRequestedInBattle{0};
+    std::atomic<uint8_t> closeRequestedInBattle{0};
     uint8_t computerActing = 0;  // the command runs on the game-flow thread
     uint16_t friendlyFireMask = 0;  // one bit per country hit by its own side's misfire
     // Attack permissions and command availability.

@@ -33,7 +33,7 @@ bool Seen(const BRPCGame& g, int viewer, const BRPCEngagementSide& s) {
 
 // Clears the battle-in-progress flag however the battle ends.
 struct BattleFlagGuard {
-    uint8_t& flag;
+    std::atomic<uint8_t>& flag;
     ~BattleFlagGuard() { flag = 0; }
 };
 
