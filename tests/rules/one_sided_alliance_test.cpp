@@ -4,11 +4,14 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
+#include "rules/ai_scanners_support.h"
 #include "rules/rule_scanners.h"
 #include "rules/target_scanners.h"
-#include "tests/rules/battle_world.h"
+#include "tests/rules/ai_support_world.h"
+#include "tests/rules/battle_field.h"
 #include "tests/rules/works_world.h"
 
 namespace {
@@ -95,6 +98,73 @@ TEST(OneSidedAlliance, EnemyInAreaAsksTheScanningSide) {
         BRPCEnemyInAreaScanner s(w.G(), country, 0x1F, false, false);
         s.Run(country == 0 ? 2 : 4, 1, 3);
         EXPECT_EQ(s.Found(), found) << country;
+    }
+}
+
+// Sight: a viewer sees every troop of a side it counts as an ally, and only those.
+TEST(OneSidedAlliance, SightFollowsTheViewersMask) {
+    spatial::World w = battle::MakeWorld(9, 5);
+    w.Country(3, 2, kAlliedWithZero);
+    w.Rule(3);
+    const int zero = w.Troop(0, battle::kTank, 1, 1);
+    const int three = w.Troop(3, battle::kTank, 7, 3);
+    for (int layer = 0; layer < kVisibilityLayers; ++layer) w.G().Visibility().ClearLayer(layer);
+    EXPECT_TRUE(w.G().IsTroopSeenBy(3, 0, zero));
+    EXPECT_FALSE(w.G().IsTroopSeenBy(0, 3, three));
+}
+
+// Interception: a troop next to the mover's hex intercepts it unless the mover counts its side
+// as an ally.
+TEST(OneSidedAlliance, InterceptorsAreTheMoversNonAllies) {
+    for (const auto& [mover, other, found] : {std::tuple{0, 3, 1}, std::tuple{3, 0, 0}}) {
+        spatial::World w = battle::MakeWorld(9, 5);
+        w.types[0].zocRadius[2] = 1;
+        w.Commit();
+        w.Country(3, 2, kAlliedWithZero);
+        w.Troop(other, battle::kTank, 4, 1);
+        BRPCInterceptorScanner s(w.G(), mover, 2, 2);
+        EXPECT_EQ(s.Run(3, 1, 1), found) << mover;
+    }
+}
+
+// The battle: an attack on a side the attacker counts as an ally breaks its alliances; a misfire
+// onto such a side's troop does no harm (rule 30 off). Neither holds the other way round.
+TEST(OneSidedAlliance, BattleBreachAndFriendlyMisfireAreTheAttackersView) {
+    for (const auto& [attacker, other, ally] : {std::tuple{3, 0, true}, std::tuple{0, 3, false}}) {
+        battle::Field f;
+        f.w.Country(3, 2, kAlliedWithZero);
+        const int a = f.w.Troop(attacker, battle::kTank, 2, 1);
+        const int d = f.w.Troop(other, battle::kTank, 3, 1);
+        battle::Prepare(f.G(), attacker, a, other, d);
+        battle::Script(f.G(), {99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99});
+        f.Fight();
+        EXPECT_EQ(f.Logged("break alliances " + std::to_string(attacker)), ally) << attacker;
+    }
+    for (const auto& [attacker, other, ally] : {std::tuple{3, 0, true}, std::tuple{0, 3, false}}) {
+        battle::Field f;
+        f.w.Country(3, 2, kAlliedWithZero);
+        f.w.Rule(20);
+        const int a = f.w.Troop(attacker, battle::kCannon, 1, 3);
+        const int b = f.w.Troop(1, battle::kTank, 3, 3);
+        const BRPCHexPoint n = f.G().Neighbor(3, 3, 1);
+        const int o = f.w.Troop(other, battle::kTank, n.col, n.row);
+        battle::Prepare(f.G(), attacker, a, 1, b);
+        battle::Script(f.G(), {0, 1, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // misfire, five hits of 10
+        f.Fight();
+        EXPECT_EQ(f.T(other, o).strength, ally ? 50 : 0) << attacker;
+    }
+}
+
+// The computer player's attack targets: troops of sides the scanning unit does not count as allies.
+TEST(OneSidedAlliance, AttackTargetsAreTheScannersNonAllies) {
+    for (const auto& [me, other, found] : {std::tuple{0, 3, 1}, std::tuple{3, 0, 0}}) {
+        aisupport::World w;
+        w.Country(3, 2, 0x08 | kAlliedWithZero);
+        const int unit = w.Add(me, aisupport::kTank, 4, 4);
+        w.Add(other, aisupport::kTank, 5, 4);
+        w.G().RecomputeVisibility();
+        BRPCAttackTargetScanner s(w.G(), me, unit, -1);
+        EXPECT_EQ(s.RunFromTroop(), found) << me;
     }
 }
 
