@@ -2,6 +2,7 @@
 // Each scan asks whether the acting side counts the other as an ally, never the reverse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <tuple>
@@ -165,6 +166,41 @@ TEST(OneSidedAlliance, AttackTargetsAreTheScannersNonAllies) {
         w.G().RecomputeVisibility();
         BRPCAttackTargetScanner s(w.G(), me, unit, -1);
         EXPECT_EQ(s.RunFromTroop(), found) << me;
+    }
+}
+
+// Buildings: the occupier or destroyer asks whether it counts the owner as an ally; taking or
+// destroying the building breaks its alliances when the owner counts it as an ally.
+TEST(OneSidedAlliance, OccupyingAndDestroyingBuildings) {
+    struct Case {
+        int actor, owner;
+        bool mayOccupy, mayDestroy, breaks;
+    };
+    for (const Case& c : {Case{0, 3, true, false, true}, Case{3, 0, false, true, false}}) {
+        const std::string what = std::to_string(c.actor) + " at " + std::to_string(c.owner);
+        works::World w;
+        BRPCWeapon occupier = w.w.weapons[works::kTank];
+        occupier.flags |= kWeaponMayOccupy;
+        w.w.weapons.push_back(occupier);
+        w.w.Commit();
+        w.CommitPictures();
+        const int kOccupier = static_cast<int>(w.w.weapons.size()) - 1;
+        w.w.Country(3, 2, kAlliedWithZero);
+        w.Building(works::kTown, 4, 4, c.owner + 1);
+        const int t = w.Troop(c.actor, kOccupier, 4, 4);
+        EXPECT_EQ(w.G().CanOccupy(c.actor, t, 4, 4), c.mayOccupy) << what;
+        EXPECT_EQ(w.G().CanDestroyBuildingAt(c.actor, 4, 4), c.mayDestroy) << what;
+        const std::string breach = "break alliances " + std::to_string(c.actor);
+        w.Act(c.actor, t);
+        w.G().OccupyBuilding();
+        EXPECT_EQ(std::count(w.battle->log.begin(), w.battle->log.end(), breach), c.breaks ? 1 : 0) << what;
+
+        works::World d;
+        d.w.Country(3, 2, kAlliedWithZero);
+        d.Building(works::kTown, 4, 4, c.owner + 1);
+        d.Act(c.actor, d.Troop(c.actor, works::kTank, 3, 4));
+        d.G().DestroyAt(4, 4, false);
+        EXPECT_EQ(std::count(d.battle->log.begin(), d.battle->log.end(), breach), c.breaks ? 1 : 0) << what;
     }
 }
 
