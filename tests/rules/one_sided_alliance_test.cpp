@@ -8,9 +8,11 @@
 #include <tuple>
 #include <utility>
 
+#include "rules/ai_scanners.h"
 #include "rules/ai_scanners_support.h"
 #include "rules/rule_scanners.h"
 #include "rules/target_scanners.h"
+#include "tests/rules/ai_scanner_world.h"
 #include "tests/rules/ai_support_world.h"
 #include "tests/rules/battle_field.h"
 #include "tests/rules/works_world.h"
@@ -201,6 +203,59 @@ TEST(OneSidedAlliance, OccupyingAndDestroyingBuildings) {
         d.Act(c.actor, d.Troop(c.actor, works::kTank, 3, 4));
         d.G().DestroyAt(4, 4, false);
         EXPECT_EQ(std::count(d.battle->log.begin(), d.battle->log.end(), breach), c.breaks ? 1 : 0) << what;
+    }
+}
+
+// The computer player's area questions, each asked by country 0 about country 3's troop or
+// building and the other way round: "not allied" finds country 3's for 0 only, "allied" finds
+// country 0's for 3 only.
+TEST(OneSidedAlliance, ComputerPlayerScansAskTheScanningCountry) {
+    enum { kTank, kMarked, kGun };
+    struct Case {
+        int me, other;
+        bool enemyFound;  // capture target and ranged target
+    };
+    for (const Case& c : {Case{0, 3, true}, Case{3, 0, false}}) {
+        spatial::World w;
+        w.lands = {spatial::UniformLand(1), spatial::UniformLand(2, kLandWasteland),
+                   spatial::UniformLand(1, kLandMediumCity)};  // buildings stand on land 2
+        const BRPCWeapon tank = aiscan::AiTank();
+        BRPCWeapon marked = tank;
+        marked.flags = 0x0080;
+        BRPCWeapon gun = tank;
+        gun.arms[0].range = 3;
+        gun.arms[0].strike = 20;
+        gun.arms[0].hitPower = 5;
+        for (int k = 0; k < 7; ++k) gun.arms[0].attack[k] = 10;
+        gun.arms[0].flags = 0x0A;
+        for (int l = 0; l < kLayerCount; ++l) gun.searchRadius[l] = 4;
+        w.weapons = {tank, marked, gun};
+        w.Commit();
+        w.Map(9, 5);
+        w.Country(0);
+        w.Country(1);
+        w.Country(3, 2, kAlliedWithZero);
+        BRPCGame& g = w.G();
+        const int me = w.Troop(c.me, kGun, 2, 1);
+        w.Troop(c.other, kTank, 5, 1);
+        w.Troop(c.other, kMarked, 6, 2);
+        aiscan::AddBuilding(w, 4, 2, c.other + 1);
+        g.RecomputeVisibility();
+        const std::string what = std::to_string(c.me) + " about " + std::to_string(c.other);
+
+        BRPCCaptureTargetScanner capture(g, c.me, me, 6);
+        EXPECT_EQ(capture.RunFromTroop(), c.enemyFound ? 1 : 0) << what;
+        BRPCRangedTargetScanner ranged(g, c.me, me, -1);
+        EXPECT_EQ(ranged.RunFromTroop(), c.enemyFound ? 1 : 0) << what;
+        BRPCWeaponUnitScanner allyWithTank(g, c.me, kTank);
+        allyWithTank.Run(5, 1, 1);
+        EXPECT_EQ(allyWithTank.Found(), !c.enemyFound) << what;
+        BRPCMarkedGroundUnitScanner allied(g, c.me, false, false, true);
+        allied.Run(6, 2, 1);
+        EXPECT_EQ(allied.Found(), !c.enemyFound) << what;
+        BRPCMarkedGroundUnitScanner enemy(g, c.me, true, false, false);
+        enemy.Run(6, 2, 1);
+        EXPECT_EQ(enemy.Found(), c.enemyFound) << what;
     }
 }
 
