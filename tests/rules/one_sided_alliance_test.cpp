@@ -259,4 +259,20 @@ TEST(OneSidedAlliance, ComputerPlayerScansAskTheScanningCountry) {
     }
 }
 
+// Zones of control: a troop next to the hex holds the mover back unless its side counts the
+// mover's country as an ally.
+TEST(OneSidedAlliance, ZoneOfControlIsTheNeighboursView) {
+    for (const auto& [mover, other, passes] : {std::tuple{0, 3, true}, std::tuple{3, 0, false}}) {
+        spatial::World w = battle::MakeWorld(9, 5);
+        w.Country(3, 2, kAlliedWithZero);
+        w.Rule(1);
+        const int m = w.Troop(mover, battle::kTank, 1, 1);
+        w.Troop(other, battle::kTank, 3, 1);
+        w.G().actingList = mover;
+        w.G().actingIndex = m;
+        EXPECT_EQ(w.G().PassesZocAt(2, 1), passes) << mover;
+        EXPECT_TRUE(w.G().PassesZocAt(6, 3)) << "nobody near";
+    }
+}
+
 }  // namespace
