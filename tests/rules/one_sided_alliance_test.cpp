@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
+#include <map>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -21,7 +21,8 @@ namespace {
 
 constexpr uint8_t kAlliedWithZero = 1u << 0;
 
-// A missile base at (1, 1) firing on a city at (6, 3) and a tank at (7, 1) of the other side.
+// A missile base at (7, 1) of reach 3 firing on a city at (5, 2) and a tank at (6, 3) of the other
+// side (the transposed base hex lies off the map).
 struct MissileField {
     spatial::World w = battle::MakeWorld(9, 5);
     MissileField() {
@@ -29,29 +30,35 @@ struct MissileField {
         city.durability = 20;
         w.lands.push_back(city);
         BRPCWeapon missile = w.weapons[battle::kTank];
-        missile.armSets[0].fuel = 8;  // the base's reach
+        missile.armSets[0].fuel = 3;  // the base's reach
         w.weapons.push_back(missile);
         w.Commit();
         w.Country(3, 2, kAlliedWithZero);
         w.Rule(15);  // buildings may be fired on
     }
     BRPCGame& G() { return w.G(); }
-    // Extras of the base's targets: packed building or troop references.
-    std::set<int32_t> Targets(int shooter, int target) {
-        for (const BRPCHexPoint p : {BRPCHexPoint{1, 1}, BRPCHexPoint{6, 3}})
+    // The base's targets: packed building or troop references with their hexes.
+    std::map<int32_t, BRPCHexPoint> Targets(int shooter, int target) {
+        for (const BRPCHexPoint p : {BRPCHexPoint{7, 1}, BRPCHexPoint{5, 2}})
             G().TerrainAt(p.col, p.row).terrain = 1;
-        G().CellAt(1, 1).building = static_cast<uint16_t>(shooter + 1);
-        G().CellAt(6, 3).building = static_cast<uint16_t>(target + 1);
+        G().CellAt(7, 1).building = static_cast<uint16_t>(shooter + 1);
+        G().CellAt(5, 2).building = static_cast<uint16_t>(target + 1);
         G().BuildBuildingList();
-        G().GetBuilding(0).missileWeapon = static_cast<uint16_t>(w.weapons.size());
-        tank = w.Troop(target, battle::kTank, 7, 1);
-        BRPCFireTargetScanner s(G(), kMissileBaseShooter, 0, 0);
+        base = G().CellAt(7, 1).building - 1;
+        city = G().CellAt(5, 2).building - 1;
+        G().GetBuilding(base).missileWeapon = static_cast<uint16_t>(w.weapons.size());
+        tank = w.Troop(target, battle::kTank, 6, 3);
+        BRPCFireTargetScanner s(G(), kMissileBaseShooter, base, 0);
         s.Run();
-        std::set<int32_t> out;
-        for (int i = 0; i < s.GetCandidates().count; ++i) out.insert(s.GetCandidates().items[i].extra);
+        std::map<int32_t, BRPCHexPoint> out;
+        for (int i = 0; i < s.GetCandidates().count; ++i) {
+            BRPCHexPoint p;
+            s.GetCandidateHex(i, p.col, p.row);
+            out[s.GetCandidates().items[i].extra] = p;
+        }
         return out;
     }
-    int tank = -1;
+    int base = -1, city = -1, tank = -1;
 };
 
 TEST(OneSidedAlliance, FireTargetsOfAMissileBase) {
@@ -67,11 +74,19 @@ TEST(OneSidedAlliance, FireTargetsOfAMissileBase) {
     for (const Case& c : cases) {
         MissileField f;
         f.w.Rule(23, c.rule23);
-        const std::set<int32_t> got = f.Targets(c.shooter, c.target);
+        const std::map<int32_t, BRPCHexPoint> got = f.Targets(c.shooter, c.target);
         const std::string what = std::to_string(c.shooter) + " at " + std::to_string(c.target);
-        EXPECT_EQ(got.count(PackTroop(kMissileBaseShooter, 1)) != 0, c.building) << what;
-        EXPECT_EQ(got.count(PackTroop(c.target, f.tank)) != 0, c.troop) << what;
+        const auto building = got.find(PackTroop(kMissileBaseShooter, f.city));
+        const auto troop = got.find(PackTroop(c.target, f.tank));
+        EXPECT_EQ(building != got.end(), c.building) << what;
+        EXPECT_EQ(troop != got.end(), c.troop) << what;
         EXPECT_EQ(got.size(), static_cast<size_t>(c.building) + c.troop) << what;
+        if (building != got.end()) {
+            EXPECT_EQ(building->second, (BRPCHexPoint{5, 2})) << what;
+        }
+        if (troop != got.end()) {
+            EXPECT_EQ(troop->second, (BRPCHexPoint{6, 3})) << what;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rules/ai_scanners_support.h"
+#include "rules/resupply.h"
 #include "tests/rules/supply_world.h"
 
 namespace {
@@ -57,6 +58,57 @@ TEST(TransposedHex, ProductionMaskIsTheFactorysHexOnly) {
     w.Building(5, 1, 1);
     EXPECT_EQ(w.G().GetProductionMask(5, 1, 0), 0x08);
     EXPECT_EQ(w.G().GetProductionMask(1, 5, 0), 0);
+}
+
+// A troop produced on (5, 1) stands there, sees from there and marks that hex for repainting.
+TEST(TransposedHex, ProducedTroopStandsWhereItWasMade) {
+    World w(9, 7);
+    w.Rule(3);  // fog of war
+    BRPCGame& g = w.G();
+    g.GetCountry(0).funds = 1000000;
+    g.RecomputeVisibility();
+    for (int r = 0; r < 7; ++r)
+        for (int c = 0; c < 9; ++c) g.DirtyHexes()->Clear(c, r);
+    ASSERT_EQ(g.ProduceTroop(5, 1, 0, supply::kTank, false), 0);
+    BRPCHexTroop at{};
+    EXPECT_TRUE(g.GetTroopAtHex(5, 1, 2, at));
+    EXPECT_FALSE(g.GetTroopAtHex(1, 5, 2, at));
+    EXPECT_TRUE(g.DirtyHexes()->IsMarked(5, 1));
+    EXPECT_FALSE(g.DirtyHexes()->IsMarked(1, 5));
+    EXPECT_TRUE(g.Visibility().IsVisible(0, 6, 1, 2));
+    EXPECT_FALSE(g.Visibility().IsVisible(0, 1, 5, 2));
+    EXPECT_EQ(g.ProduceTroop(5, 1, 0, supply::kTank, false), -1) << "the hex is taken";
+    EXPECT_EQ(g.ProduceTroop(1, 5, 0, supply::kTank, false), 1);
+}
+
+// Headquarters troops are listed at their own hexes.
+TEST(TransposedHex, CollectHeadquartersGivesTheTroopsHex) {
+    World w(9, 7);
+    w.Troop(0, 0, supply::kHeadquarters, 5, 1);
+    std::vector<BRPCHexPoint> out;
+    EXPECT_EQ(w.G().CollectHeadquarters(0, out), 1);
+    EXPECT_EQ(out, (std::vector<BRPCHexPoint>{{5, 1}}));
+}
+
+// Resupply at the troop's own hex: the factory under a tank at (5, 1) refuels it; a helicopter
+// on the helicopter ground at (5, 3) is refuelled by the truck next to it. A truck placed on
+// (6, 3), helicopter ground too, could serve it; placed on the plain at (4, 3) it could not.
+TEST(TransposedHex, ResupplyLooksAtTheTroopsOwnHex) {
+    World w(9, 7);
+    w.UseMap({".........", ".....F...", ".........", ".....AA..", ".........", ".........", "........."});
+    w.Building(5, 1, 1);
+    BRPCTroop& tank = w.Troop(0, 0, supply::kTank, 5, 1);
+    tank.fuel = 10;
+    ResupplyTroop(w.G(), 0, 0);
+    EXPECT_EQ(tank.fuel, 50) << "refuelled by the factory";
+
+    BRPCTroop& heli = w.Troop(0, 1, supply::kHelicopter, 5, 3);
+    heli.fuel = 10;
+    w.Troop(0, 2, supply::kSupplyTruck, 6, 3);
+    EXPECT_TRUE(w.G().CanSupplyAdjacent(6, 3, 0, 2));
+    EXPECT_FALSE(w.G().CanSupplyAdjacent(4, 3, 0, 2)) << "plain land next to the helicopter";
+    ResupplyTroop(w.G(), 0, 1);
+    EXPECT_EQ(heli.fuel, 50) << "refuelled by the truck";
 }
 
 }  // namespace
