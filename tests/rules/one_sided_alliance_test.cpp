@@ -22,13 +22,16 @@ namespace {
 constexpr uint8_t kAlliedWithZero = 1u << 0;
 
 // A missile base at (7, 1) of reach 3 firing on a city at (5, 2) and a tank at (6, 3) of the other
-// side (the transposed base hex lies off the map).
+// side, and on a pillbox at (8, 2) (the transposed hexes lie off the map).
 struct MissileField {
     spatial::World w = battle::MakeWorld(9, 5);
     MissileField() {
         BRPCLand city = spatial::UniformLand(1, kLandMediumCity);
         city.durability = 20;
         w.lands.push_back(city);
+        BRPCLand pillbox = spatial::UniformLand(1, kLandPillbox);
+        pillbox.durability = 10;
+        w.lands.push_back(pillbox);
         BRPCWeapon missile = w.weapons[battle::kTank];
         missile.armSets[0].fuel = 3;  // the base's reach
         w.weapons.push_back(missile);
@@ -43,6 +46,7 @@ struct MissileField {
             G().TerrainAt(p.col, p.row).terrain = 1;
         G().CellAt(7, 1).building = static_cast<uint16_t>(shooter + 1);
         G().CellAt(5, 2).building = static_cast<uint16_t>(target + 1);
+        G().TerrainAt(8, 2).terrain = 2;  // a pillbox: nobody's, a target of every side
         G().BuildBuildingList();
         base = G().CellAt(7, 1).building - 1;
         city = G().CellAt(5, 2).building - 1;
@@ -80,7 +84,10 @@ TEST(OneSidedAlliance, FireTargetsOfAMissileBase) {
         const auto troop = got.find(PackTroop(c.target, f.tank));
         EXPECT_EQ(building != got.end(), c.building) << what;
         EXPECT_EQ(troop != got.end(), c.troop) << what;
-        EXPECT_EQ(got.size(), static_cast<size_t>(c.building) + c.troop) << what;
+        EXPECT_EQ(got.size(), static_cast<size_t>(c.building) + c.troop + 1) << what;
+        const auto pillbox = got.find(PackTroop(kPillboxTarget, 0));
+        ASSERT_NE(pillbox, got.end()) << what;
+        EXPECT_EQ(pillbox->second, (BRPCHexPoint{8, 2})) << what;
         if (building != got.end()) {
             EXPECT_EQ(building->second, (BRPCHexPoint{5, 2})) << what;
         }

@@ -2,12 +2,15 @@
 // (row, col) for (col, row) gives a different answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
 #include "rules/ai_scanners_support.h"
 #include "rules/resupply.h"
+#include "rules/target_scanners.h"
 #include "tests/rules/supply_world.h"
+#include "tests/rules/works_world.h"
 
 namespace {
 using supply::World;
@@ -109,6 +112,33 @@ TEST(TransposedHex, ResupplyLooksAtTheTroopsOwnHex) {
     EXPECT_FALSE(w.G().CanSupplyAdjacent(4, 3, 0, 2)) << "plain land next to the helicopter";
     ResupplyTroop(w.G(), 0, 1);
     EXPECT_EQ(heli.fuel, 50) << "refuelled by the truck";
+}
+
+// A tank at (5, 1) next to an enemy tank at (6, 1), an enemy town at (4, 1) and an enemy pillbox
+// at (6, 2); the transposed hexes lie off the 9 x 5 map.
+TEST(TransposedHex, CombatAndDemolitionTargetsAroundTheUnit) {
+    works::World w;
+    w.w.Map(9, 5);
+    const int me = w.Troop(0, works::kTank, 5, 1);
+    const int enemy = w.Troop(1, works::kTank, 6, 1);
+    w.Building(works::kTown, 4, 1, 2);
+    w.Pillbox(6, 2, 10);
+    w.G().RecomputeVisibility();
+
+    BRPCCombatTargetScanner combat(w.G(), 0, me, 5, 1, 0);
+    combat.Run();
+    ASSERT_EQ(combat.targets.size(), 1u);
+    EXPECT_EQ(combat.targets[0].list, 1);
+    EXPECT_EQ(combat.targets[0].index, enemy);
+
+    BRPCDestroyTargetScanner demolish(w.G(), 0, me, 5, 1, false);
+    demolish.Run();
+    std::vector<BRPCHexPoint> hexes;
+    int col = -1, row = -1;
+    for (int i = 0; demolish.GetCandidateHex(i, col, row); ++i) hexes.push_back({col, row});
+    std::sort(hexes.begin(), hexes.end(),
+              [](BRPCHexPoint a, BRPCHexPoint b) { return std::tie(a.col, a.row) < std::tie(b.col, b.row); });
+    EXPECT_EQ(hexes, (std::vector<BRPCHexPoint>{{4, 1}, {6, 2}}));
 }
 
 }  // namespace
