@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,10 +25,26 @@ bool ReadFile(const char* path, std::vector<uint8_t>& out) {
     return true;
 }
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
+// Writes path + ".tmp"; the caller renames it once every output is written.
+bool WriteTemp(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path + ".tmp", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
     return static_cast<bool>(out);
+}
+
+// Moves every written temporary file into place, or removes them all when one write failed, so
+// a failed run leaves no output and the build runs it again.
+bool Commit(const std::vector<std::string>& paths, bool written) {
+    std::error_code ec;
+    for (const std::string& p : paths) {
+        if (written) std::filesystem::rename(p + ".tmp", p, ec);
+        if (!written || ec) {
+            written = false;
+            std::filesystem::remove(p + ".tmp", ec);
+        }
+    }
+    return written;
 }
 
 bool Governed(const BRPCWeapon& w) { return w.available == 1 && (w.flags & kWeaponByProductType); }
@@ -92,8 +109,10 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[4];
     const std::vector<BRPCProductType> user(kUserProductTypeCount);
-    if (!WriteFile(folder + "/producttype.dat", WriteProductTypeFile(list)) ||
-        !WriteFile(folder + "/productutype.dat", WriteProductTypeFile(user))) {
+    const std::vector<std::string> outputs = {folder + "/producttype.dat", folder + "/productutype.dat"};
+    const bool written = WriteTemp(outputs[0], WriteProductTypeFile(list)) &&
+                         WriteTemp(outputs[1], WriteProductTypeFile(user));
+    if (!Commit(outputs, written)) {
         std::fprintf(stderr, "mkproduct: cannot write the outputs\n");
         return 1;
     }

@@ -15,13 +15,6 @@ void BRPCSightScanner::Visit(int col, int row) {
     game_.InvalidateRangeGrids();
 }
 
-BRPCRangeFlagScanner::BRPCRangeFlagScanner(BRPCMoveRange& range, uint8_t bits)
-    : BRPCHexScanner(range.MapWidth(), range.MapHeight()), range_(range), bits_(bits) {}
-
-void BRPCRangeFlagScanner::Visit(int col, int row) {
-    if (OnMap(col, row)) range_.OrFlags(col, row, bits_);
-}
-
 BRPCMarkBufferScanner::BRPCMarkBufferScanner(int width, int height, uint8_t* buffer)
     : BRPCHexScanner(width, height), buffer_(buffer), width_(width) {}
 

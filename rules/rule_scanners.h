@@ -27,17 +27,6 @@ private:
     int layer_;
 };
 
-// ORs bits into a movement range's flag grid on every visited hex.
-class BRPCRangeFlagScanner : public BRPCHexScanner {
-public:
-    BRPCRangeFlagScanner(BRPCMoveRange& range, uint8_t bits);
-    void Visit(int col, int row) override;
-
-private:
-    BRPCMoveRange& range_;
-    uint8_t bits_;
-};
-
 // Sets the byte of every visited hex to 1 in a map-sized buffer.
 class BRPCMarkBufferScanner : public BRPCHexScanner {
 public:

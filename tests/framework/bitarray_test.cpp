@@ -35,4 +35,23 @@ TEST(BitArray, ResizeClearsAndZeroOrLessMeansNoBits) {
     EXPECT_FALSE(big.Test(64 * 48 - 2));
 }
 
+// Each bit of a byte alone, then all of them together: a bit set never changes its neighbours,
+// and setting one keeps the others of its byte.
+TEST(BitArray, NeighbouringBitsOfOneByteStayApart) {
+    for (int i = 8; i < 16; ++i) {
+        kwCBitArray a(24);
+        a.Set(i);
+        EXPECT_EQ(a.GetBits()[1], 1u << (i - 8)) << i;
+        EXPECT_EQ(a.GetBits()[0], 0) << i;
+        EXPECT_EQ(a.GetBits()[2], 0) << i;
+        for (int k = 0; k < 24; ++k) EXPECT_EQ(a.Test(k), k == i) << i << " " << k;
+    }
+    kwCBitArray a(16);
+    for (int i = 8; i < 16; i += 2) a.Set(i);
+    EXPECT_EQ(a.GetBits()[1], 0x55);
+    for (int i = 9; i < 16; i += 2) a.Set(i);
+    EXPECT_EQ(a.GetBits()[1], 0xFF);
+    EXPECT_EQ(a.GetBits()[0], 0);
+}
+
 }  // namespace

@@ -226,4 +226,27 @@ TEST_F(ProductTypes, ProducibleWeaponsAndTheirOrder) {
     }
 }
 
+// The last user slot (219) is kept; one past it (220) addresses nothing, for every operation.
+TEST_F(ProductTypes, LastUserSlotAndOnePast) {
+    m.LoadUserProductTypes();
+    m.SetUserProductType(19, Named("last", {0}));
+    m.SetUserProductType(20, Named("past", {0, 1, 2}));
+    EXPECT_EQ(m.GetProductType(219), Named("last", {0}));
+    EXPECT_TRUE(m.GetProductType(220).IsEmpty());
+    m.DeleteProductType(220);
+    EXPECT_EQ(m.GetProductType(219), Named("last", {0}));
+
+    ASSERT_TRUE(m.ExportProductType(t.File("last.upd"), 219));
+    EXPECT_EQ(t.Read("last.upd").size(), 20u + 284u);
+    ASSERT_TRUE(m.ExportProductType(t.File("past.upd"), 220));
+    EXPECT_EQ(t.Read("past.upd").size(), 20u) << "no record";
+    EXPECT_EQ(m.ImportProductType(t.File("last.upd"), 200), 1);
+    EXPECT_EQ(m.GetProductType(200), Named("last", {0}));
+
+    m.DeleteProductType(219);
+    EXPECT_TRUE(m.GetProductType(219).IsEmpty());
+    EXPECT_EQ(m.GetProductType(200), Named("last", {0})) << "the first user slot stays";
+    EXPECT_TRUE(m.messages.empty());
+}
+
 }  // namespace

@@ -74,6 +74,7 @@ struct AvCleanup {
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     SwsContext* sws = nullptr;
+    std::filesystem::path temp;  // removed unless the video was finished
     ~AvCleanup() {
         sws_freeContext(sws);
         av_packet_free(&packet);
@@ -83,6 +84,8 @@ struct AvCleanup {
             if (fmt->pb) avio_closep(&fmt->pb);
             avformat_free_context(fmt);
         }
+        std::error_code ec;
+        if (!temp.empty()) std::filesystem::remove(temp, ec);
     }
 };
 
@@ -103,9 +106,13 @@ void Drain(AvCleanup& av, AVStream* stream, AVFrame* frame) {
 
 void GenVideo(const Context&, Output& out) {
     av_log_set_level(AV_LOG_ERROR);
+    // Muxed into a temporary file and renamed once the trailer is written.
     const std::filesystem::path path = out.Prepare("openlogo.avi");
+    std::filesystem::path temp = path;
+    temp += ".tmp";
     AvCleanup av;
-    Check(avformat_alloc_output_context2(&av.fmt, nullptr, "avi", path.c_str()), "output context");
+    av.temp = temp;
+    Check(avformat_alloc_output_context2(&av.fmt, nullptr, "avi", temp.c_str()), "output context");
     av.fmt->flags |= AVFMT_FLAG_BITEXACT;  // no encoder version or date in the file
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
     if (!codec) throw std::runtime_error("video: no MJPEG encoder");
@@ -123,7 +130,7 @@ void GenVideo(const Context&, Output& out) {
     Check(avcodec_open2(av.codec, codec, nullptr), "open encoder");
     Check(avcodec_parameters_from_context(stream->codecpar, av.codec), "stream parameters");
     stream->time_base = av.codec->time_base;
-    Check(avio_open(&av.fmt->pb, path.c_str(), AVIO_FLAG_WRITE), "open file");
+    Check(avio_open(&av.fmt->pb, temp.c_str(), AVIO_FLAG_WRITE), "open file");
     Check(avformat_write_header(av.fmt, nullptr), "write header");
 
     av.frame = av_frame_alloc();
@@ -158,6 +165,9 @@ void GenVideo(const Context&, Output& out) {
     }
     Drain(av, stream, nullptr);
     Check(av_write_trailer(av.fmt), "write trailer");
+    Check(avio_closep(&av.fmt->pb), "close file");
+    std::filesystem::rename(temp, path);
+    av.temp.clear();
 }
 
 }  // namespace assetgen

@@ -2,6 +2,7 @@
 // program folder. The same inputs always give the same bytes.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -31,9 +32,18 @@ int main(int argc, char** argv) {
         for (const auto& e : errors) std::fprintf(stderr, "assetgen: %s\n", e.c_str());
         return 1;
     }
+    // The stamp tells the build that the whole set is written: it goes in place last, by rename.
     if (!stamp.empty()) {
-        std::ofstream s(stamp, std::ios::trunc);
-        for (const auto& f : out.Written()) s << f << '\n';
+        const std::string temp = stamp + ".tmp";
+        {
+            std::ofstream s(temp, std::ios::trunc);
+            for (const auto& f : out.Written()) s << f << '\n';
+            s.close();
+            if (!s) return std::fprintf(stderr, "assetgen: cannot write %s\n", stamp.c_str()), 1;
+        }
+        std::error_code ec;
+        std::filesystem::rename(temp, stamp, ec);
+        if (ec) return std::fprintf(stderr, "assetgen: cannot write %s\n", stamp.c_str()), 1;
     }
     return 0;
 }

@@ -15,7 +15,11 @@ void Output::Write(const std::string& rel, const std::vector<uint8_t>& bytes) {
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) throw std::runtime_error("cannot write " + path.string());
+        out.close();
+        if (!out) {
+            std::filesystem::remove(temp, ec);
+            throw std::runtime_error("cannot write " + path.string());
+        }
     }
     std::filesystem::rename(temp, path);
     std::lock_guard<std::mutex> guard(lock_);

@@ -6,6 +6,7 @@
 // FIELD is offset, size or count; TITLE is UTF-8.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -25,6 +26,19 @@ int Usage() {
     return 2;
 }
 
+// Writes the file through a temporary beside it and renames it on success, so a failed or
+// interrupted run leaves no output and the build runs it again.
+bool WriteOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::string temp = path + ".tmp";
+    std::error_code ec;
+    if (WriteDataFile(temp, bytes)) {
+        std::filesystem::rename(temp, path, ec);
+        if (!ec) return true;
+    }
+    std::filesystem::remove(temp, ec);
+    return false;
+}
+
 int Campaign(int argc, char** argv) {
     if (argc < 5) return Usage();
     std::vector<std::vector<uint8_t>> stages;
@@ -33,7 +47,7 @@ int Campaign(int argc, char** argv) {
         if (!ReadDataFile(argv[i], s)) return std::fprintf(stderr, "cannot read %s\n", argv[i]), 1;
         stages.push_back(std::move(s));
     }
-    if (!WriteDataFile(argv[2], mapwriter::WriteCampaign(w32::cp::FromUtf8(argv[3]), stages)))
+    if (!WriteOutput(argv[2], mapwriter::WriteCampaign(w32::cp::FromUtf8(argv[3]), stages)))
         return std::fprintf(stderr, "cannot write %s\n", argv[2]), 1;
     return 0;
 }
@@ -97,6 +111,6 @@ int main(int argc, char** argv) {
     if (truncate >= 0) bytes = mapwriter::TruncateAtEntry(bytes, truncate);
     if (patchEntry >= 0) bytes = mapwriter::PatchEntry(bytes, patchEntry, patchField, patchValue);
     if (headerSize >= 0) bytes = mapwriter::PatchHeaderSize(bytes, static_cast<uint32_t>(headerSize));
-    if (!WriteDataFile(out, bytes)) return std::fprintf(stderr, "cannot write %s\n", out.c_str()), 1;
+    if (!WriteOutput(out, bytes)) return std::fprintf(stderr, "cannot write %s\n", out.c_str()), 1;
     return 0;
 }
