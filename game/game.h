@@ -24,16 +24,16 @@
 #include "game/trooplists.h"
 #include "rules/visibility_mask.h"
 #include "rules/zoc_mask.h"
-#include "rules/battle_display.h"  // battles
-#include "rules/engagement.h"      // battles
+#include "rules/battle_display.h"   // battles
+#include "rules/engagement.h"       // battles
 #include "rules/supply_services.h"  // production, reinforcements and resupply
-#include "rules/movemode.h"  // move modes and next-troop selection
-#include "rules/buildings.h"  // buildings, merge, split, engineering and jamming
-#include "rules/pathmove.h"  // moving along a path
-#include "rules/victory.h"  // victory, elimination and game end
+#include "rules/movemode.h"         // move modes and next-troop selection
+#include "rules/buildings.h"        // buildings, merge, split, engineering and jamming
+#include "rules/pathmove.h"         // moving along a path
+#include "rules/victory.h"          // victory, elimination and game end
 
-struct BRPCScenarioData;  // game/scenario.h
-class BRPCMoveRange;      // rules/move_range.h
+struct BRPCScenarioData;   // game/scenario.h
+class BRPCMoveRange;       // rules/move_range.h
 class BRPCComputerPlayer;  // rules/flow_computer.h
 
 class BRPCGameBase {
@@ -188,6 +188,9 @@ public:
     int CollectStowedTroops(int col, int row, std::vector<BRPCHexTroop>& out) const;
     bool IsTroopAtHex(int col, int row, int layer) const;
     bool IsTroopStandingAt(int col, int row, int layer, int list, int index) const;
+    // Empties the hex's slot on the layer only when that troop holds it: a troop that stopped on
+    // a hex another holds (a carrier, a building it stows in) never takes the holder's slot away.
+    void ClearHexTroopOf(int col, int row, int layer, int list, int index);
     bool IsOtherTroopAtHex(int col, int row, int layer, int list, int index) const;
     // The two below ask the recon grids (defined with the recon rules).
     bool IsVisibleOtherTroopAtHex(int col, int row, int layer, int list, int index) const;
@@ -397,7 +400,7 @@ public:
     uint8_t battleInProgress = 0;
     uint8_t stopRequestedInBattle = 0;
     uint8_t closeRequestedInBattle = 0;
-    uint8_t computerActing = 0;  // the command runs on the game-flow thread
+    uint8_t computerActing = 0;     // the command runs on the game-flow thread
     uint16_t friendlyFireMask = 0;  // one bit per country hit by its own side's misfire
     // Attack permissions and command availability.
     bool CanAttackTroop(int list, int index, int col, int row, int targetList, int targetIndex, int mode,
@@ -507,7 +510,9 @@ public:
     void SetComputerPlayer(BRPCComputerPlayer* player) { computerPlayer_ = player; }
     BRPCComputerPlayer& ComputerPlayer();
     // Writes an autosave; unset: SaveToFile without remembering the path.
-    void SetAutosaveWriter(std::function<bool(const std::string&)> writer) { autosaveWriter_ = std::move(writer); }
+    void SetAutosaveWriter(std::function<bool(const std::string&)> writer) {
+        autosaveWriter_ = std::move(writer);
+    }
     bool WriteAutosave(const std::string& path);
     // Start and stop of play, on the window thread.
     void StartGamePlay();
@@ -594,7 +599,7 @@ public:
     std::vector<BRPCHexPoint>& MovePath() { return movePath_; }
     const std::vector<BRPCWaypoint>& Waypoints() const { return waypoints_; }
     uint16_t commandMode = 0;
-    int actingList = 0;  // acting side: a troop's list, 200 a missile base, a missile's country
+    int actingList = 0;   // acting side: a troop's list, 200 a missile base, a missile's country
     int actingIndex = 0;  // acting slot, or the building index
     uint8_t interactionActive = 0;
     uint8_t rangeOwnedByComputer = 0;

@@ -195,10 +195,19 @@ bool ReadCampaign(LeReader& r, BRPCSavedGame& s) {
     return r.Ok();
 }
 
+// Whether the flow can resume the phase with that current side: a country runs every phase; the
+// civilians (8) only their action and end phases; no country (9) only the start that picks one.
+bool ValidPhaseSide(int phase, int current) {
+    constexpr int kStart = 0, kAction = 5, kEnd = 7;
+    if (current < kCountryCount) return true;
+    if (current == kCountryCount) return phase == kStart || phase == kAction || phase == kEnd;
+    return phase == kStart;
+}
+
 // The turn-state words that index tables or choose the flow's handler (9: no country).
 bool ValidTurnState(const BRPCTurnState& t) {
     return t.phase <= 7 && t.current <= kSideCount && t.defeatCountry <= kSideCount &&
-           t.viewer <= kCountryCount && t.leadCountry <= kSideCount;
+           t.viewer <= kCountryCount && t.leadCountry <= kSideCount && ValidPhaseSide(t.phase, t.current);
 }
 
 }  // namespace

@@ -467,9 +467,13 @@ bool BRPCGame::CollectMergeTargets(std::vector<int32_t>& out, int list, int inde
     });
 }
 
+// A split-off part takes the hex's place on its layer, so a hex any other troop holds (seen or
+// not) is never offered.
 bool BRPCGame::CollectSplitHexes(std::vector<int32_t>& out, int list, int index, int col, int row) const {
-    return CollectNeighboursInBudget(*this, out, list, index, col, row,
-                                     [&](int c, int r) { return IsFree(*this, list, index, c, r); });
+    const int layer = W(*this, list, index).layer;
+    return CollectNeighboursInBudget(*this, out, list, index, col, row, [&](int c, int r) {
+        return !IsOtherTroopAtHex(c, r, layer, list, index);
+    });
 }
 
 int BRPCGame::CollectDropHexes(int list, int index, int col, int row, std::vector<int32_t>& out) const {

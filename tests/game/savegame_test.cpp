@@ -255,6 +255,28 @@ TEST_F(SaveGame, DamagedFilesAreRefusedBeforeAnythingChanges) {
     EXPECT_TRUE(g.ReadSave(good.data(), good.size())) << "the unedited file loads";
 }
 
+// The civilians (8) and "no country" (9) are current only in the phases the flow runs for them;
+// any other pairing would make the flow index past the countries.
+TEST_F(SaveGame, TurnStateNamesASideOnlyInItsPhases) {
+    using namespace savetest;
+    const std::vector<uint8_t> good = Image(src.G());
+    const struct {
+        uint8_t phase, current;
+        bool loads;
+    } cases[] = {
+        {2, 0, true},  {6, 7, true},  {0, 8, true},  {5, 8, true},  {7, 8, true},
+        {0, 9, true},  {1, 8, false}, {2, 8, false}, {4, 8, false}, {6, 8, false},
+        {2, 9, false}, {5, 9, false}, {7, 9, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> b = good;
+        b[kTurnAt + 2] = c.phase;
+        b[kTurnAt + 4] = c.current;
+        World w;
+        EXPECT_EQ(w.G().ReadSave(b.data(), b.size()), c.loads) << int(c.phase) << " " << int(c.current);
+    }
+}
+
 class SaveFiles : public SaveGame {
 protected:
     void SetUp() override {

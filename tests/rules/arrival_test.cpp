@@ -487,6 +487,26 @@ TEST(Arrival, AmbushOrInterceptionStopsTheCommandButTheTroopActs) {
     }
 }
 
+// A troop killed by an ambush at a stop hex another troop holds (here its own truck, which it
+// meant to board) leaves the holder on the map.
+TEST(Arrival, AmbushKillOnAHeldHexKeepsTheHolder) {
+    for (const int command : {int{kCommandLoad}, 0}) {
+        SCOPED_TRACE(command);
+        World w;
+        const int truck = w.Add(0, kTruck, 2, 1);
+        w.me = w.Add(0, kTank, 1, 1);
+        w.Me().strength = 1;
+        const int e = w.Add(1, kTank, 2, 0);
+        w.G().moveAmbushed = 1;
+        w.G().ambusherList = 1;
+        w.G().ambusherIndex = e;
+        battle::Script(w.G(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        w.Arrive(2, 1, command, 0, truck);
+        EXPECT_FALSE(w.Me().InUse());
+        EXPECT_TRUE(w.Stands(2, 1, kGround, 0, truck));
+    }
+}
+
 // ---- Fuel ---------------------------------------------------------------------------------
 
 TEST(Arrival, FuelOfTheMove) {
