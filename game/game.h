@@ -736,7 +736,7 @@ private:
         BRPCHexPoint blocking{-1, -1};
     };
     bool PreparePlannedPath(int col, int row, int command);
-    PathWalk WalkPlannedPath(int list, int index, int command);
+    PathWalk WalkPlannedPath(int list, int index, int command, int arg1 = 0, int arg2 = 0);
     void AnimatePlayerWalk(const PathWalk& walk, BRPCHexPoint from, int list, int index);
     void RepaintMovedHex(int col, int row, bool viaRequest);
     void AttackMover(int list, int index, int noticeCode);
@@ -797,6 +797,7 @@ private:
     int ArrivalRangeCost() const;
     bool BurnArrivalFuel(int cost);
     void PlaceActingTroop();
+    bool HasNoPlaceAtHeldStop(int command) const;
     int RunArrivalCommand(int command, int arg1, int arg2, bool fastMove);
     void CrashForWantOfFuel(int splitOff);
     void SettleAfterArrival(int list, int index);

@@ -292,7 +292,12 @@ bool BRPCGame::CanChangeArms(int list, int index, int col, int row, bool afterMo
     if (!w.HasArmSetChoice()) return false;
     if (!afterMove && (t.flags & kTroopAboard)) return CanCarrierSupply(*this, t);
     const BRPCBuilding* b = BuildingOnHex(col, row);
-    return b && b->CanRearm(*this, list, GetWeaponCategory(w));
+    if (!b || !b->CanRearm(*this, list, GetWeaponCategory(w))) return false;
+    // Ending a move on a building another troop holds needs a stow slot to end in.
+    const bool staysStowed = (t.flags & kTroopStowed) && t.col == col && t.row == row;
+    if (afterMove && !staysStowed && IsOtherTroopAtHex(col, row, w.layer, list, index))
+        return GetRule(6) == 1 && b->HasFreeStowSlot(*this);
+    return true;
 }
 
 bool BRPCGame::CanBuildBridge(int list, int index, int col, int row) const {
