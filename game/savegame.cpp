@@ -328,20 +328,3 @@ std::string GetGameEndAutosavePath(const std::string& programFolder) {
     MakeDataPath(path, programFolder, "save\\autosave\\gameend.hxd", 0);
     return path;
 }
-
-void WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temp = path + ".tmp";
-    try {
-        kwCFile file(temp.c_str(), 1);
-        if (!bytes.empty() && file.Write(bytes.data(), static_cast<w32::DWORD>(bytes.size())) != bytes.size())
-            throw new kwCFileError(kwCFileError::kWrite, nullptr);
-        file.Close();
-    } catch (kwCError*) {
-        w32::DeleteFileA(temp.c_str());
-        throw;
-    }
-    if (!w32::MoveFileExA(temp.c_str(), path.c_str(), w32::MOVEFILE_REPLACE_EXISTING)) {
-        w32::DeleteFileA(temp.c_str());
-        throw new kwCFileError(kwCFileError::kWrite, nullptr);
-    }
-}

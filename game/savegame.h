@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/datafile.h"  // WriteFileReplacing
 #include "game/history.h"
 #include "game/lebytes.h"
 #include "game/mapcells.h"
@@ -104,8 +105,3 @@ bool ParseSavePreview(const uint8_t* data, size_t size, const BRPCSavePreviewBuf
 std::string GetTurnAutosavePath(const std::string& programFolder, int turn);
 std::string GetUserEndAutosavePath(const std::string& programFolder);
 std::string GetGameEndAutosavePath(const std::string& programFolder);
-
-// Writes bytes to a temporary file beside path and renames it over path, so a failure leaves an
-// old file whole. Throws the file error (a new kwCFileError) on failure, after removing the
-// temporary file.
-void WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -199,7 +199,10 @@ bool ReadRuleBlock(const uint8_t* data, size_t size, const BRPCScenarioEntry& e,
 }
 
 bool ReadProductTypes(const uint8_t* data, size_t size, const BRPCScenarioEntry& e, BRPCScenarioData& out) {
-    if (e.count > kScenarioProductTypes) return false;
+    // A stored record size must lie inside the file, even with no records, so no file makes
+    // the reader allocate more than it holds.
+    if (e.count > kScenarioProductTypes || e.size > size) return false;
+    if (e.count == 0) return true;
     LeReader r(nullptr, 0);
     if (!EntryBytes(data, size, e, static_cast<uint64_t>(e.size) * e.count, r)) return false;
     std::vector<uint8_t> record(e.size);

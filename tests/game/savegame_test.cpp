@@ -284,8 +284,9 @@ protected:
         dir = fs::temp_directory_path() / ("brk_save_" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        w32::SetMessageBoxPolicy([this](w32::HWND, const char* text, const char*, w32::UINT) {
+        w32::SetMessageBoxPolicy([this](w32::HWND, const char* text, const char* caption, w32::UINT) {
             boxes.push_back(text);
+            captions.push_back(caption ? caption : "");
             return w32::IDOK;
         });
     }
@@ -301,6 +302,7 @@ protected:
     }
     fs::path dir;
     std::vector<std::string> boxes;  // file errors shown
+    std::vector<std::string> captions;
 };
 
 TEST_F(SaveFiles, SaveAndLoadThroughFiles) {
@@ -339,6 +341,20 @@ TEST_F(SaveFiles, FailedSaveLeavesTheOldFileWhole) {
         EXPECT_FALSE(a.SaveToFile(path.string(), 0));
         EXPECT_EQ(Read(path), old);
     }
+}
+
+// The error of a failed save names the file the player chose, whatever step failed.
+TEST_F(SaveFiles, FailedSaveNamesTheChosenFile) {
+    BRPCGame& a = src.G();
+    const fs::path path = dir / "game.hxd";
+    fs::create_directory(dir / "game.hxd.tmp");  // the temporary file cannot be made
+    EXPECT_FALSE(a.SaveToFile(path.string(), 0));
+    fs::remove(dir / "game.hxd.tmp");
+    fs::create_directory(path);  // the rename cannot replace a folder
+    EXPECT_FALSE(a.SaveToFile(path.string(), 0));
+    EXPECT_FALSE(fs::exists(dir / "game.hxd.tmp"));
+    ASSERT_EQ(captions.size(), 2u);
+    for (const std::string& c : captions) EXPECT_EQ(c, path.string());
 }
 
 TEST_F(SaveFiles, PreviewWithoutLoading) {

@@ -278,6 +278,11 @@ std::vector<Damage> Damages() {
         {"entry offset outside", patch(kEntryCountries, EntryField::kOffset, 0xFFFFFFF0)},
         {"picture past the end", patch(kEntryScenarioPicture, EntryField::kSize, 1u << 30)},
         {"huge rule block", patch(kEntryRules, EntryField::kSize, 0xFFFFFFFF)},
+        {"huge production type size and no records",
+         [](const std::vector<uint8_t>& b) {
+             return mapwriter::PatchEntry(mapwriter::PatchEntry(b, kEntryProductTypes, EntryField::kCount, 0),
+                                          kEntryProductTypes, EntryField::kSize, 0xFFFFFFFF);
+         }},
     };
     for (int e = 0; e < kScenarioUsedEntries; ++e)
         d.push_back(
