@@ -808,6 +808,7 @@ public:
     // A file that is refused (or whose first stage is refused) leaves the game unchanged.
     bool LoadCampaign(const std::string& path);
     bool LoadCampaignImage(std::vector<uint8_t> image);
+    bool CheckCampaignStages(const std::vector<uint8_t>& image, int stages);
     void ClearCampaign();
     // The stage after the current one exists in the campaign image.
     bool HasNextCampaignScenario() const;

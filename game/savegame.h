@@ -22,7 +22,9 @@ constexpr int kSaveVersion = 8;
 constexpr size_t kSaveMagicBytes = 16;
 constexpr size_t kOldMapHeaderBytes = 568;
 constexpr size_t kPreviewCellBytes = 10;
-constexpr size_t kMaxSaveFileBytes = 64u << 20;  // far above any real game; refuses absurd files
+// Far above any real game, and room for the largest campaign image a save carries (64 MiB) with
+// its game; refuses absurd files.
+constexpr size_t kMaxSaveFileBytes = 80u << 20;
 
 // The file's version from its first 16 bytes: 0-8, or -1 for anything else.
 int GetSaveVersionOfMagic(const uint8_t* magic, size_t size);
