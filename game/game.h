@@ -516,6 +516,8 @@ public:
     bool WriteAutosave(const std::string& path);
     // Start and stop of play, on the window thread.
     void StartGamePlay();
+    // The first start of a scenario (turn 0): the sides that do not take part leave the game.
+    void PrepareNewGame();
     void StopGamePlay();
     bool RequestFlowStop();
     bool IsFlowFinished() const;
@@ -655,6 +657,7 @@ public:
 private:
     bool IsWorksNoticeShown(int country, int buildingOwner1);
     void TakeCapitalAsLargeCity(int building);
+    void NeutraliseDroppedBuildings(const std::function<bool(int)>& takes);
     void DestroyStowedTroops(BRPCBuilding& b);
     void MarkTargetPlaceTaken(int col, int row);
     void DestroyBuildingAt(int building, int list, int index, int damage, bool byMissile);
