@@ -335,6 +335,7 @@ public:
     void IndexPlaces();
     void RebuildHexIndex(int keepStowSlots);
     void CountObjectiveUnits();
+    void CountSideObjectives(int side, int& important, int& machines) const;
     void ComputeCapitalAndHqMasks();
     // The scenario and ending pictures as whole BMP file images (empty when absent).
     const std::vector<uint8_t>& GetScenarioPictureBytes() const { return scenarioPicture_; }

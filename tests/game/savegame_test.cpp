@@ -255,6 +255,24 @@ TEST_F(SaveGame, DamagedFilesAreRefusedBeforeAnythingChanges) {
     EXPECT_TRUE(g.ReadSave(good.data(), good.size())) << "the unedited file loads";
 }
 
+// A save from before the objective counters were stored counts them as a new game does, with
+// the objective flags as bits.
+TEST_F(SaveGame, UpgradedObjectiveCountsAgreeWithANewGame) {
+    BRPCGame& a = src.G();
+    a.GetTroop(0, 0)->objective = 0x05;  // important twice over: one unit
+    a.GetTroop(1, 0)->objective = 0x03;  // important and a transport
+    a.CountObjectiveUnits();
+    const BRPCTurnState counted = a.TurnState();
+    const std::vector<uint8_t> old = savetest::WriteVersion(a, 5);
+    World w;
+    ASSERT_TRUE(w.G().ReadSave(old.data(), old.size()));
+    for (int side = 0; side < kSideCount; ++side) {
+        EXPECT_EQ(w.G().TurnState().importantAtStart[side], counted.importantAtStart[side]) << side;
+        EXPECT_EQ(w.G().TurnState().transportAtStart[side], counted.transportAtStart[side]) << side;
+    }
+    EXPECT_EQ(counted.importantAtStart[1], 2);
+}
+
 // The civilians (8) and "no country" (9) are current only in the phases the flow runs for them;
 // any other pairing would make the flow index past the countries.
 TEST_F(SaveGame, TurnStateNamesASideOnlyInItsPhases) {
