@@ -605,6 +605,8 @@ public:
     int actingList = 0;   // acting side: a troop's list, 200 a missile base, a missile's country
     int actingIndex = 0;  // acting slot, or the building index
     uint8_t interactionActive = 0;
+    // The income of the current country's last income phase, kept for the income report.
+    int32_t incomeForReport = 0;
     uint8_t rangeOwnedByComputer = 0;
     int computerMoveMode = 0;  // how the computer player's move picks its stop hex
     int normalBudget = 0;

@@ -216,6 +216,7 @@ void BRPCGame::FlowMissilePhase(int country) {
 void BRPCGame::FlowIncomePhase(int country) {
     BRPCCountry& c = countries_[country];
     const int income = GetBuildingIncome(country);
+    incomeForReport = income;
     c.funds = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(c.funds) + income, kFundsCap));
     if (GetRule(9) && turn_.turn >= 4)
         c.priceRate = static_cast<uint8_t>(ComputePriceRate(c.spending, income, c.priceRate));

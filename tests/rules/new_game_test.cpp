@@ -1,5 +1,6 @@
 // The first start of a scenario: the sides that do not take part leave the map, their buildings
-// and the stow slots, and the start clears the cursors and the interaction flag.
+// and the stow slots, and the start clears the cursors and the interaction flag; the income
+// phase keeps its income for the report.
 #include <gtest/gtest.h>
 
 #include "game/game.h"
@@ -24,6 +25,7 @@ struct NewGame : ::testing::Test {
         city = s.AddLand(l);
         BRPCLand t = fixture::Land("town", kLandMediumCity);
         t.stowCapacity = 2;
+        t.income = 30;
         town = s.AddLand(t);
         s.AddWeapon(fixture::Weapon("tank", 2, 5, 5, 10));
         s.Commit();
@@ -74,6 +76,15 @@ TEST_F(NewGame, StartClearsTheCursorsAndTheInteraction) {
     EXPECT_EQ(g.nextBuildingCursor, -1);
     EXPECT_EQ(g.interactionActive, 0);
     g.StopGamePlay();
+}
+
+// The income phase keeps the income it paid for the income report.
+TEST_F(NewGame, IncomePhaseKeepsTheIncomeForTheReport) {
+    BRPCGame& g = s.G();
+    const int funds = g.GetCountry(0).funds;
+    g.FlowIncomePhase(0);
+    EXPECT_EQ(g.incomeForReport, 30);
+    EXPECT_EQ(g.GetCountry(0).funds, funds + 30);
 }
 
 }  // namespace
