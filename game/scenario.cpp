@@ -276,7 +276,11 @@ bool BRPCScenarioReader::Parse(const uint8_t* data, size_t size, bool isFile, BR
 bool BRPCScenarioReader::ReadFile(const std::string& path, BRPCScenarioData& out) {
     std::vector<uint8_t> bytes;
     if (!ReadDataFile(path, bytes)) return false;
-    return Parse(bytes.data(), bytes.size(), true, out);
+    return ReadFileBytes(bytes.data(), bytes.size(), out);
+}
+
+bool BRPCScenarioReader::ReadFileBytes(const uint8_t* data, size_t size, BRPCScenarioData& out) {
+    return Parse(data, size, true, out);
 }
 
 bool BRPCScenarioReader::ReadImage(const uint8_t* image, size_t size, BRPCScenarioData& out) {
