@@ -1,11 +1,13 @@
 // Campaign play: loading a campaign, its stages one after another, and the player's troops
 // carried from one stage into the next.
 #include <algorithm>
+#include <memory>
 #include <cstring>
 
 #include "game/campaign.h"
 #include "game/datafile.h"
 #include "game/game.h"
+#include "game/scenario.h"
 #include "rules/production.h"
 #include "rules/rule_scanners.h"
 
@@ -137,6 +139,15 @@ bool BRPCCarryOverPlacer::PlaceCarriedTroopNearHq(BRPCHexPoint hq, int i) {
 bool BRPCCarryOverPlacer::AddCarriedTroopAsReserve(int i) {
     const int s = TakeSlot(i);
     if (s < 0) return false;
+    // The hex a reserve kept from the last stage's map may lie off this one: it arrives near the
+    // headquarters instead (the first hex when there is none).
+    BRPCTroop& t = *g_.GetTroop(p_, s);
+    if (!g_.IsOnMap(t.col, t.row)) {
+        const BRPCHexPoint hq = g_.FindHeadquartersHex(p_);
+        const bool onMap = g_.IsOnMap(hq.col, hq.row);
+        t.col = static_cast<uint8_t>(onMap ? hq.col : 0);
+        t.row = static_cast<uint8_t>(onMap ? hq.row : 0);
+    }
     --slotsLeft_;
     std::memset(static_cast<void*>(&carried_[size_t(i)]), 0, sizeof(BRPCTroop));
     if (g_.GetTroop(p_, s)->flags & kTroopCarrying) PlaceCarriedCargo(s, false);
@@ -158,11 +169,9 @@ void BRPCCarryOverPlacer::PlaceCarriedCargo(int s, bool onMap) {
         --slotsLeft_;
         std::memset(static_cast<void*>(&carried_[size_t(i)]), 0, sizeof(BRPCTroop));
         BRPCTroop& c = *g_.GetTroop(p_, d);
-        if (onMap) {
-            c.SetPresence(1);
-            c.col = carrier.col;
-            c.row = carrier.row;
-        }
+        if (onMap) c.SetPresence(1);
+        c.col = carrier.col;  // cargo stays on its carrier's hex
+        c.row = carrier.row;
         c.carrierList = static_cast<uint8_t>(p_ + 1);
         c.carrier = static_cast<uint16_t>(s + 1);
         carrier.SetCargo(k, d);
@@ -196,6 +205,8 @@ void BRPCCarryOverPlacer::Run() {
     }
 }
 
+static_assert(kMaxSaveFileBytes >= kMaxCampaignFileBytes + (8u << 20), "a save holds the largest campaign");
+
 // ---- Loading ----------------------------------------------------------------------------
 
 bool BRPCGame::LoadCampaign(const std::string& path) {
@@ -204,11 +215,26 @@ bool BRPCGame::LoadCampaign(const std::string& path) {
     return LoadCampaignImage(std::move(image));
 }
 
+// Every stage the title record counts is stored and reads as a scenario that fits the master
+// data, so a damaged or missing later stage is refused with the campaign, not at its stage change.
+bool BRPCGame::CheckCampaignStages(const std::vector<uint8_t>& image, int stages) {
+    if (stages < 1) return false;
+    for (int i = 1; i < stages; ++i) {
+        size_t size = 0;
+        const uint8_t* stage = GetCampaignScenarioImage(i, image.data(), image.size(), size);
+        auto data = std::make_unique<BRPCScenarioData>();
+        if (stage == nullptr || !BRPCScenarioReader::ReadImage(stage, size, *data) || !AcceptScenario(*data))
+            return false;
+    }
+    return true;
+}
+
 bool BRPCGame::LoadCampaignImage(std::vector<uint8_t> image) {
     std::array<uint8_t, 40> header{};
     BRPCCampaignReader::Table table{};
     table[0] = {header.data(), kCampaignTitleRecordBytes};
     if (!BRPCCampaignReader(table).ReadImage(image.data(), image.size())) return false;
+    if (!CheckCampaignStages(image, header[kCampaignTitleBytes])) return false;
     size_t size = 0;
     const uint8_t* first = GetCampaignScenarioImage(0, image.data(), image.size(), size);
     if (first == nullptr || !LoadScenarioImage(first, size)) return false;
@@ -352,8 +378,7 @@ bool BRPCGame::ResumeCampaignStage(const std::function<void()>& showBriefing) {
 
 BRPCGame::StageAnswer BRPCGame::AnswerCampaignStage(const std::function<void()>& showBriefing) {
     // A stop answers the request with 0 and the message may still arrive afterwards.
-    if (requests_.IsStopping() || !IsCampaignStageAsked())
-        return StageAnswer::NotAsked;
+    if (requests_.IsStopping() || !IsCampaignStageAsked()) return StageAnswer::NotAsked;
     const bool started = ResumeCampaignStage(showBriefing);
     // A stop during the briefing has answered the flow thread already; the stop ends the game.
     if (!requests_.Release(BRPCRequestSlot::CampaignStage, started ? 1 : 0)) return StageAnswer::NotAsked;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/file.h"
+#include "w32/sys/kernel.h"
 
 namespace {
 
@@ -38,6 +39,53 @@ bool WriteDataFile(const std::string& path, const std::vector<uint8_t>& bytes, b
             bytes.empty() ? 0 : file.Write(bytes.data(), static_cast<w32::DWORD>(bytes.size()));
         file.Close();
         return put == bytes.size();
+    } catch (kwCError* e) {
+        Dispose(e, showError);
+        return false;
+    }
+}
+
+namespace {
+
+// A file written for replacing another: its bytes are forced to the disk before the rename, so
+// a crash after the rename never leaves a short file in place of the old one.
+class FlushedFile : public kwCFile {
+public:
+    using kwCFile::kwCFile;
+    bool Flush() { return w32::FlushFileBuffers(handle) != 0; }
+};
+
+}  // namespace
+
+void WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::string temp = path + ".tmp";
+    // Every failure names the file the player chose, never the temporary one.
+    auto fail = [&](int code) {
+        w32::DeleteFileA(temp.c_str());
+        const kwCString name(path.c_str());
+        throw new kwCFileError(code, &name);
+    };
+    int code = -1;
+    try {
+        FlushedFile file(temp.c_str(), 1);
+        code = kwCFileError::kWrite;
+        if (!bytes.empty() && file.Write(bytes.data(), static_cast<w32::DWORD>(bytes.size())) != bytes.size())
+            throw new kwCFileError(kwCFileError::kWrite, nullptr);
+        if (!file.Flush()) throw new kwCFileError(kwCFileError::kWrite, nullptr);
+        file.Close();
+    } catch (kwCError* e) {
+        code = code < 0 ? kwCFileError::kOpen : e->GetCode();
+        delete e;
+        fail(code);
+    }
+    if (!w32::MoveFileExA(temp.c_str(), path.c_str(), w32::MOVEFILE_REPLACE_EXISTING))
+        fail(kwCFileError::kWrite);
+}
+
+bool ReplaceDataFile(const std::string& path, const std::vector<uint8_t>& bytes, bool showError) {
+    try {
+        WriteFileReplacing(path, bytes);
+        return true;
     } catch (kwCError* e) {
         Dispose(e, showError);
         return false;

@@ -29,13 +29,13 @@
 #include "rules/battle_display.h"  // battles
 #include "rules/engagement.h"      // battles
 #include "rules/supply_services.h"  // production, reinforcements and resupply
-#include "rules/movemode.h"  // move modes and next-troop selection
-#include "rules/buildings.h"  // buildings, merge, split, engineering and jamming
-#include "rules/pathmove.h"  // moving along a path
-#include "rules/victory.h"  // victory, elimination and game end
+#include "rules/movemode.h"         // move modes and next-troop selection
+#include "rules/buildings.h"        // buildings, merge, split, engineering and jamming
+#include "rules/pathmove.h"         // moving along a path
+#include "rules/victory.h"          // victory, elimination and game end
 
-struct BRPCScenarioData;  // game/scenario.h
-class BRPCMoveRange;      // rules/move_range.h
+struct BRPCScenarioData;   // game/scenario.h
+class BRPCMoveRange;       // rules/move_range.h
 class BRPCComputerPlayer;  // rules/flow_computer.h
 
 class BRPCGameBase {
@@ -190,6 +190,9 @@ public:
     int CollectStowedTroops(int col, int row, std::vector<BRPCHexTroop>& out) const;
     bool IsTroopAtHex(int col, int row, int layer) const;
     bool IsTroopStandingAt(int col, int row, int layer, int list, int index) const;
+    // Empties the hex's slot on the layer only when that troop holds it: a troop that stopped on
+    // a hex another holds (a carrier, a building it stows in) never takes the holder's slot away.
+    void ClearHexTroopOf(int col, int row, int layer, int list, int index);
     bool IsOtherTroopAtHex(int col, int row, int layer, int list, int index) const;
     // The two below ask the recon grids (defined with the recon rules).
     bool IsVisibleOtherTroopAtHex(int col, int row, int layer, int list, int index) const;
@@ -336,6 +339,7 @@ public:
     void IndexPlaces();
     void RebuildHexIndex(int keepStowSlots);
     void CountObjectiveUnits();
+    void CountSideObjectives(int side, int& important, int& machines) const;
     void ComputeCapitalAndHqMasks();
     // The scenario and ending pictures as whole BMP file images (empty when absent).
     const std::vector<uint8_t>& GetScenarioPictureBytes() const { return scenarioPicture_; }
@@ -516,10 +520,14 @@ public:
     void SetComputerPlayer(BRPCComputerPlayer* player) { computerPlayer_ = player; }
     BRPCComputerPlayer& ComputerPlayer();
     // Writes an autosave; unset: SaveToFile without remembering the path.
-    void SetAutosaveWriter(std::function<bool(const std::string&)> writer) { autosaveWriter_ = std::move(writer); }
+    void SetAutosaveWriter(std::function<bool(const std::string&)> writer) {
+        autosaveWriter_ = std::move(writer);
+    }
     bool WriteAutosave(const std::string& path);
     // Start and stop of play, on the window thread.
     void StartGamePlay();
+    // The first start of a scenario (turn 0): the sides that do not take part leave the game.
+    void PrepareNewGame();
     void StopGamePlay();
     bool RequestFlowStop();
     bool IsFlowFinished() const;
@@ -603,9 +611,11 @@ public:
     std::vector<BRPCHexPoint>& MovePath() { return movePath_; }
     const std::vector<BRPCWaypoint>& Waypoints() const { return waypoints_; }
     uint16_t commandMode = 0;
-    int actingList = 0;  // acting side: a troop's list, 200 a missile base, a missile's country
+    int actingList = 0;   // acting side: a troop's list, 200 a missile base, a missile's country
     int actingIndex = 0;  // acting slot, or the building index
     uint8_t interactionActive = 0;
+    // The income of the current country's last income phase, kept for the income report.
+    int32_t incomeForReport = 0;
     uint8_t rangeOwnedByComputer = 0;
     int computerMoveMode = 0;  // how the computer player's move picks its stop hex
     int normalBudget = 0;
@@ -659,6 +669,7 @@ public:
 private:
     bool IsWorksNoticeShown(int country, int buildingOwner1);
     void TakeCapitalAsLargeCity(int building);
+    void NeutraliseDroppedBuildings(const std::function<bool(int)>& takes);
     void DestroyStowedTroops(BRPCBuilding& b);
     void MarkTargetPlaceTaken(int col, int row);
     void DestroyBuildingAt(int building, int list, int index, int damage, bool byMissile);
@@ -740,7 +751,7 @@ private:
         BRPCHexPoint blocking{-1, -1};
     };
     bool PreparePlannedPath(int col, int row, int command);
-    PathWalk WalkPlannedPath(int list, int index, int command);
+    PathWalk WalkPlannedPath(int list, int index, int command, int arg1 = 0, int arg2 = 0);
     void AnimatePlayerWalk(const PathWalk& walk, BRPCHexPoint from, int list, int index);
     void RepaintMovedHex(int col, int row, bool viaRequest);
     void AttackMover(int list, int index, int noticeCode);
@@ -801,6 +812,7 @@ private:
     int ArrivalRangeCost() const;
     bool BurnArrivalFuel(int cost);
     void PlaceActingTroop();
+    bool HasNoPlaceAtHeldStop(int command) const;
     int RunArrivalCommand(int command, int arg1, int arg2, bool fastMove);
     void CrashForWantOfFuel(int splitOff);
     void SettleAfterArrival(int list, int index);
@@ -811,6 +823,7 @@ public:
     // A file that is refused (or whose first stage is refused) leaves the game unchanged.
     bool LoadCampaign(const std::string& path);
     bool LoadCampaignImage(std::vector<uint8_t> image);
+    bool CheckCampaignStages(const std::vector<uint8_t>& image, int stages);
     void ClearCampaign();
     // The stage after the current one exists in the campaign image.
     bool HasNextCampaignScenario() const;

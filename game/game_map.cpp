@@ -55,6 +55,10 @@ bool BRPCGame::IsTroopStandingAt(int col, int row, int layer, int list, int inde
     return GetTroopAtHex(col, row, layer, t) && t.list == list && t.index == index;
 }
 
+void BRPCGame::ClearHexTroopOf(int col, int row, int layer, int list, int index) {
+    if (IsTroopStandingAt(col, row, layer, list, index)) SetHexTroop(col, row, layer, 0, 0);
+}
+
 bool BRPCGame::IsOtherTroopAtHex(int col, int row, int layer, int list, int index) const {
     BRPCHexTroop t;
     return GetTroopAtHex(col, row, layer, t) && !(t.list == list && t.index == index);

@@ -149,6 +149,14 @@ void BRPCGame::CollectEvacuationGoals(std::vector<BRPCHexPoint>& points) const {
 // Troop order keys: 0 slot order, then troops in play first and ordered by 1 weapon type,
 // 2 flags, 3 position, 4 troop name, 5 weapon name, 6 displayed strength, 7 experience rank,
 // 8 fatigue, 9 fuel; ties keep the selection sort's order.
+// The status column's rank: stowed 2, boarded 4, carrying 6, else 0; an acted troop one more,
+// or 8 when nothing else applies.
+int TroopStatusRank(uint16_t flags) {
+    int rank = (flags & kTroopStowed) ? 2 : (flags & kTroopAboard) ? 4 : (flags & kTroopCarrying) ? 6 : 0;
+    if (flags & kTroopActed) rank = rank == 0 ? 8 : rank + 1;
+    return rank;
+}
+
 void BRPCGame::BuildTroopOrder(int side, int key, int reverse) {
     if (side < 0 || side >= kSideCount) return;
     std::vector<int32_t>& order = troopOrder_[side];
@@ -156,18 +164,19 @@ void BRPCGame::BuildTroopOrder(int side, int key, int reverse) {
     const int limit = GetTroopLimit(side);
     for (int s = 0; s < limit; ++s) order.push_back(s * 65536 + side);
     auto troop = [&](int32_t h) -> const BRPCTroop& { return *GetTroop(side, h >> 16); };
-    auto inPlay = [&](int32_t h) { return troop(h).InUse(); };
+    // Keys 1-9 put the troops on the map first.
+    auto inPlay = [&](int32_t h) { return troop(h).Presence() == 1; };
     auto value = [&](int32_t h) -> long {
         const BRPCTroop& t = troop(h);
         switch (key) {
             case 1:
                 return TroopWeapon(t).weaponType;
             case 2:
-                return t.flags;
+                return TroopStatusRank(t.flags);
             case 3:
-                return t.row * 256L + t.col;
+                return t.col * 256L + t.row;  // column, then row
             case 6:
-                return t.GetDisplayStrength(TroopWeapon(t));
+                return t.GetMachineCount(TroopWeapon(t));
             case 7:
                 return GetExperienceRank(t);
             case 8:
@@ -179,12 +188,13 @@ void BRPCGame::BuildTroopOrder(int side, int key, int reverse) {
         }
     };
     auto before = [&](int32_t a, int32_t b) -> bool {
-        if (key == 0) return (a >> 16) <= (b >> 16);
+        if (key == 0) return (a >> 16) < (b >> 16);
         if (inPlay(a) != inPlay(b)) return inPlay(a);
-        if (!inPlay(a)) return (a >> 16) <= (b >> 16);
-        if (key == 4) return std::strcmp(troop(a).name, troop(b).name) <= 0;
-        if (key == 5) return std::strcmp(TroopWeapon(troop(a)).name, TroopWeapon(troop(b)).name) <= 0;
-        return value(a) <= value(b);
+        if (!inPlay(a)) return true;
+        if (key == 4) return std::strcmp(troop(a).name, troop(b).name) < 0;
+        if (key == 5) return std::strcmp(TroopWeapon(troop(a)).name, TroopWeapon(troop(b)).name) < 0;
+        const long va = value(a), vb = value(b);
+        return va != vb ? va < vb : (a >> 16) < (b >> 16);  // a tie falls to the lower slot
     };
     if (key >= 0 && key < kTroopOrderKeys) SelectionSortIndexes(order, before);
     if (reverse != 1) return;

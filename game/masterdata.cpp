@@ -204,12 +204,12 @@ void BRPCMasterData::LoadUserProductTypes() {
 }
 
 bool BRPCMasterData::SaveProductTypes() {
-    return WriteDataFile(DataPath("producttype.dat", 0), WriteProductTypeFile(productTypes_), true);
+    return ReplaceDataFile(DataPath("producttype.dat", 0), WriteProductTypeFile(productTypes_), true);
 }
 
 bool BRPCMasterData::SaveUserProductTypes() {
     userProductTypes_.resize(kUserProductTypeCount);
-    return WriteDataFile(DataPath("productutype.dat", 0), WriteProductTypeFile(userProductTypes_), true);
+    return ReplaceDataFile(DataPath("productutype.dat", 0), WriteProductTypeFile(userProductTypes_), true);
 }
 
 const BRPCProductType& BRPCMasterData::GetProductType(int n) const {
@@ -357,8 +357,8 @@ void BRPCMasterData::SetRuleClass(int slot, const BRPCRuleClass& c) {
 bool BRPCMasterData::SaveRuleClass(int slot) {
     if (slot < 0 || slot >= kRuleClassCount) return false;
     const BRPCRuleClass& c = ruleClasses_[slot];
-    return WriteDataFile(DataPath(RuleClassFileName(c.rules.classNumber).c_str(), 0), WriteRuleClass(c),
-                         true);
+    return ReplaceDataFile(DataPath(RuleClassFileName(c.rules.classNumber).c_str(), 0), WriteRuleClass(c),
+                           true);
 }
 
 void BRPCMasterData::LoadThinkEntries() {

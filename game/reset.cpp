@@ -1,5 +1,6 @@
 // Clearing the scenario before a load, and the tables derived from a loaded scenario: buildings
 // and pillboxes, coast bits, place and hex indexes, full strength, alliances and fresh grids.
+#include <algorithm>
 #include <cstring>
 
 #include "game/game.h"
@@ -180,16 +181,22 @@ void BRPCGame::RebuildHexIndex(int keepStowSlots) {
     }
 }
 
+// The objective flags are bits: 0x01 and 0x04 an important unit, 0x02 a transport unit.
+void BRPCGame::CountSideObjectives(int side, int& important, int& machines) const {
+    const BRPCTroopList& l = troops_.List(side);
+    important = machines = 0;
+    for (int k = 0; k < std::min(l.count, kTroopSlotsPerList); ++k) {
+        const BRPCTroop& t = l.slots[k];
+        if (!t.InUse()) continue;
+        if (t.objective & 5) ++important;
+        if (t.objective & 2) machines += t.GetMachineCount(TroopWeapon(t));
+    }
+}
+
 void BRPCGame::CountObjectiveUnits() {
     for (int s = 0; s < kSideCount; ++s) {
-        const BRPCTroopList& l = troops_.List(s);
         int important = 0, machines = 0;
-        for (int k = 0; k < l.count; ++k) {
-            const BRPCTroop& t = l.slots[k];
-            if (!t.InUse()) continue;
-            if (t.objective & 5) ++important;
-            if (t.objective & 2) machines += t.GetMachineCount(TroopWeapon(t));
-        }
+        CountSideObjectives(s, important, machines);
         turn_.importantAtStart[s] = static_cast<int16_t>(important);
         turn_.transportAtStart[s] = static_cast<int16_t>(machines);
         turn_.transportDelivered[s] = 0;

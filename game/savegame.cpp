@@ -195,10 +195,19 @@ bool ReadCampaign(LeReader& r, BRPCSavedGame& s) {
     return r.Ok();
 }
 
+// Whether the flow can resume the phase with that current side: a country runs every phase; the
+// civilians (8) only their action and end phases; no country (9) only the start that picks one.
+bool ValidPhaseSide(int phase, int current) {
+    constexpr int kStart = 0, kAction = 5, kEnd = 7;
+    if (current < kCountryCount) return true;
+    if (current == kCountryCount) return phase == kStart || phase == kAction || phase == kEnd;
+    return phase == kStart;
+}
+
 // The turn-state words that index tables or choose the flow's handler (9: no country).
 bool ValidTurnState(const BRPCTurnState& t) {
     return t.phase <= 7 && t.current <= kSideCount && t.defeatCountry <= kSideCount &&
-           t.viewer <= kCountryCount && t.leadCountry <= kSideCount;
+           t.viewer <= kCountryCount && t.leadCountry <= kSideCount && ValidPhaseSide(t.phase, t.current);
 }
 
 }  // namespace
@@ -318,21 +327,4 @@ std::string GetGameEndAutosavePath(const std::string& programFolder) {
     std::string path;
     MakeDataPath(path, programFolder, "save\\autosave\\gameend.hxd", 0);
     return path;
-}
-
-void WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temp = path + ".tmp";
-    try {
-        kwCFile file(temp.c_str(), 1);
-        if (!bytes.empty() && file.Write(bytes.data(), static_cast<w32::DWORD>(bytes.size())) != bytes.size())
-            throw new kwCFileError(kwCFileError::kWrite, nullptr);
-        file.Close();
-    } catch (kwCError*) {
-        w32::DeleteFileA(temp.c_str());
-        throw;
-    }
-    if (!w32::MoveFileExA(temp.c_str(), path.c_str(), w32::MOVEFILE_REPLACE_EXISTING)) {
-        w32::DeleteFileA(temp.c_str());
-        throw new kwCFileError(kwCFileError::kWrite, nullptr);
-    }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/datafile.h"  // WriteFileReplacing
 #include "game/history.h"
 #include "game/lebytes.h"
 #include "game/mapcells.h"
@@ -21,7 +22,9 @@ constexpr int kSaveVersion = 8;
 constexpr size_t kSaveMagicBytes = 16;
 constexpr size_t kOldMapHeaderBytes = 568;
 constexpr size_t kPreviewCellBytes = 10;
-constexpr size_t kMaxSaveFileBytes = 64u << 20;  // far above any real game; refuses absurd files
+// Far above any real game, and room for the largest campaign image a save carries (64 MiB) with
+// its game; refuses absurd files.
+constexpr size_t kMaxSaveFileBytes = 80u << 20;
 
 // The file's version from its first 16 bytes: 0-8, or -1 for anything else.
 int GetSaveVersionOfMagic(const uint8_t* magic, size_t size);
@@ -104,8 +107,3 @@ bool ParseSavePreview(const uint8_t* data, size_t size, const BRPCSavePreviewBuf
 std::string GetTurnAutosavePath(const std::string& programFolder, int turn);
 std::string GetUserEndAutosavePath(const std::string& programFolder);
 std::string GetGameEndAutosavePath(const std::string& programFolder);
-
-// Writes bytes to a temporary file beside path and renames it over path, so a failure leaves an
-// old file whole. Throws the file error (a new kwCFileError) on failure, after removing the
-// temporary file.
-void WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes);

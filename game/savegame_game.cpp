@@ -192,14 +192,8 @@ void BRPCGame::UpgradeSave(int version) {
         for (int c = 0; c < kCountryCount; ++c)
             if (countries_[c].player == 1) ResetCountryThinkState(c);
     for (int side = 0; side < kSideCount; ++side) {
-        const BRPCTroopList& l = troops_.List(side);
         int important = 0, machines = 0;
-        for (int k = 0; k < l.count; ++k) {
-            const BRPCTroop& t = l.slots[k];
-            if (!t.InUse()) continue;
-            if (t.objective == 1 || t.objective == 4) ++important;
-            if (t.objective == 2) machines += t.GetMachineCount(TroopWeapon(t));
-        }
+        CountSideObjectives(side, important, machines);  // as a new game counts them
         if (version < 6) turn_.importantAtStart[side] = static_cast<int16_t>(important);
         if (version < 7) {
             turn_.transportAtStart[side] = static_cast<int16_t>(machines);

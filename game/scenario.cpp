@@ -199,7 +199,10 @@ bool ReadRuleBlock(const uint8_t* data, size_t size, const BRPCScenarioEntry& e,
 }
 
 bool ReadProductTypes(const uint8_t* data, size_t size, const BRPCScenarioEntry& e, BRPCScenarioData& out) {
-    if (e.count > kScenarioProductTypes) return false;
+    // A stored record size must lie inside the file, even with no records, so no file makes
+    // the reader allocate more than it holds.
+    if (e.count > kScenarioProductTypes || e.size > size) return false;
+    if (e.count == 0) return true;
     LeReader r(nullptr, 0);
     if (!EntryBytes(data, size, e, static_cast<uint64_t>(e.size) * e.count, r)) return false;
     std::vector<uint8_t> record(e.size);
@@ -273,7 +276,11 @@ bool BRPCScenarioReader::Parse(const uint8_t* data, size_t size, bool isFile, BR
 bool BRPCScenarioReader::ReadFile(const std::string& path, BRPCScenarioData& out) {
     std::vector<uint8_t> bytes;
     if (!ReadDataFile(path, bytes)) return false;
-    return Parse(bytes.data(), bytes.size(), true, out);
+    return ReadFileBytes(bytes.data(), bytes.size(), out);
+}
+
+bool BRPCScenarioReader::ReadFileBytes(const uint8_t* data, size_t size, BRPCScenarioData& out) {
+    return Parse(data, size, true, out);
 }
 
 bool BRPCScenarioReader::ReadImage(const uint8_t* image, size_t size, BRPCScenarioData& out) {

@@ -134,6 +134,8 @@ std::string GetScenarioMagic(int version);
 class BRPCScenarioReader {
 public:
     static bool ReadFile(const std::string& path, BRPCScenarioData& out);
+    // The bytes of a map file, read as ReadFile reads them (old versions relaid out).
+    static bool ReadFileBytes(const uint8_t* data, size_t size, BRPCScenarioData& out);
     // An image's briefing is taken as stored: the version 1-2 relayout applies to files only.
     static bool ReadImage(const uint8_t* image, size_t size, BRPCScenarioData& out);
 

@@ -7,17 +7,26 @@
 #include "game/scenario.h"
 #include "w32/ui/msgbox.h"
 
+// The checks the saved-game reader makes of the same records, so that every scenario the game
+// takes in can be saved and loaded again: terrain and missile words within the master data,
+// places and troops in use on the map. 1 for such a fault, 2 for a missing or withdrawn weapon.
 int BRPCGame::CheckScenarioMasterData(const BRPCScenarioData& data) const {
     for (const BRPCScenarioCell& c : data.cells)
-        if (c.terrain >= GetLandCount()) return 1;
+        if (c.terrain >= GetLandCount() || c.missileWeapon > GetWeaponCount()) return 1;
+    const auto onMap = [&data](int col, int row) { return col < data.Width() && row < data.Height(); };
+    for (const BRPCPlace& p : data.places)
+        if (p.IsUsed() && !onMap(p.col, p.row)) return 1;
+    int result = 0;
     for (int list = 0; list < kSideLists; ++list) {
         const BRPCTroopList& l = data.troops.List(list);
         for (int k = 0; k < l.count; ++k) {
             const BRPCTroop& t = l.slots[k];
-            if (t.InUse() && (t.weapon >= GetWeaponCount() || GetWeapon(t.weapon).available != 1)) return 2;
+            if (!t.InUse()) continue;
+            if (!onMap(t.col, t.row)) return 1;
+            if (t.weapon >= GetWeaponCount() || GetWeapon(t.weapon).available != 1) result = 2;
         }
     }
-    return 0;
+    return result;
 }
 
 void BRPCGame::ConvertScenarioCountries(const BRPCScenarioData& data) {

@@ -107,11 +107,13 @@ bool BRPCTroop::CanAttackClass(const BRPCGame& g, int targetClass) const {
     return false;
 }
 
+// An area-effect arm never counts as fire at range.
 bool BRPCTroop::CanFireAtRange(const BRPCGame& g) const {
+    constexpr uint16_t kArmAreaEffect = 0x04;
     if (!IsFit(g)) return false;
     const BRPCWeapon& w = W(g, *this);
     for (int i = 0; i < kArmCount; ++i)
-        if (ammo[i] > 0 && w.arms[i].range > 1 && !(w.arms[i].flags & 0x10)) return true;
+        if (ammo[i] > 0 && w.arms[i].range > 1 && !(w.arms[i].flags & kArmAreaEffect)) return true;
     return false;
 }
 

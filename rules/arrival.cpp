@@ -71,7 +71,8 @@ void BRPCGame::BuildEngagement(int attackerList, int attackerIndex, int defender
     engagement.ChooseArms(*this);
 }
 
-void BRPCGame::AttackWithoutCounter(int attackerList, int attackerIndex, int defenderList, int defenderIndex) {
+void BRPCGame::AttackWithoutCounter(int attackerList, int attackerIndex, int defenderList,
+                                    int defenderIndex) {
     BuildEngagement(attackerList, attackerIndex, defenderList, defenderIndex);
     engagement.side[1].arm = -1;
     engagement.ComputeFigures(*this);
@@ -231,12 +232,30 @@ void BRPCGame::SettleAfterArrival(int list, int index) {
 
 // ---- Entries --------------------------------------------------------------------------------
 
+// A troop that came to stow or change arms on a hex another troop holds on its layer ends off
+// the map only inside the building; with stowing off or the stow slots full it has no place there.
+bool BRPCGame::HasNoPlaceAtHeldStop(int command) const {
+    if (command != kCommandArmChange && command != kCommandStow) return false;
+    const BRPCTroop& t = *GetTroop(actingList, actingIndex);
+    if (!IsOtherTroopAtHex(t.col, t.row, TroopWeapon(t).layer, actingList, actingIndex)) return false;
+    const BRPCBuilding* b = BuildingOnHex(t.col, t.row);
+    return (command == kCommandArmChange && !GetRule(6)) || !b || !b->HasFreeStowSlot(*this);
+}
+
 int BRPCGame::RunCommandAtDestination(int oldCol, int oldRow, int col, int row, int command, int arg1,
                                       int arg2, int cost) {
     const int list = actingList, index = actingIndex;
     if (IsPlayingTroop(*this, list, index) &&
         IsOnMap(GetTroop(list, index)->col, GetTroop(list, index)->row)) {
         BRPCTroop& t = *GetTroop(list, index);
+        if ((t.col != oldCol || t.row != oldRow) && IsOnMap(oldCol, oldRow) &&
+            HasNoPlaceAtHeldStop(command)) {
+            // The command is refused: the troop stays where it stood.
+            t.col = static_cast<uint8_t>(oldCol);
+            t.row = static_cast<uint8_t>(oldRow);
+            if (!(t.flags & kInside)) PlaceActingTroop();
+            return dirty_ ? dirty_->MarkAll() : 0;
+        }
         t.MoveCargoWith(*this, list);
         LeaveForArrival(oldCol, oldRow, col, row, command, arg1, arg2);
         ResolveMoveEncounter();

@@ -292,7 +292,12 @@ bool BRPCGame::CanChangeArms(int list, int index, int col, int row, bool afterMo
     if (!w.HasArmSetChoice()) return false;
     if (!afterMove && (t.flags & kTroopAboard)) return CanCarrierSupply(*this, t);
     const BRPCBuilding* b = BuildingOnHex(col, row);
-    return b && b->CanRearm(*this, list, GetWeaponCategory(w));
+    if (!b || !b->CanRearm(*this, list, GetWeaponCategory(w))) return false;
+    // Ending a move on a building another troop holds needs a stow slot to end in.
+    const bool staysStowed = (t.flags & kTroopStowed) && t.col == col && t.row == row;
+    if (afterMove && !staysStowed && IsOtherTroopAtHex(col, row, w.layer, list, index))
+        return GetRule(6) == 1 && b->HasFreeStowSlot(*this);
+    return true;
 }
 
 bool BRPCGame::CanBuildBridge(int list, int index, int col, int row) const {
@@ -467,9 +472,13 @@ bool BRPCGame::CollectMergeTargets(std::vector<int32_t>& out, int list, int inde
     });
 }
 
+// A split-off part takes the hex's place on its layer, so a hex any other troop holds (seen or
+// not) is never offered.
 bool BRPCGame::CollectSplitHexes(std::vector<int32_t>& out, int list, int index, int col, int row) const {
-    return CollectNeighboursInBudget(*this, out, list, index, col, row,
-                                     [&](int c, int r) { return IsFree(*this, list, index, c, r); });
+    const int layer = W(*this, list, index).layer;
+    return CollectNeighboursInBudget(*this, out, list, index, col, row, [&](int c, int r) {
+        return !IsOtherTroopAtHex(c, r, layer, list, index);
+    });
 }
 
 int BRPCGame::CollectDropHexes(int list, int index, int col, int row, std::vector<int32_t>& out) const {

@@ -96,6 +96,7 @@ void Battle::Misfire() {
     const int viewer = g_.TurnState().viewer;
     if (viewer < 8 && !Seen(g_, viewer, e_.side[0]) && !Seen(g_, viewer, e_.side[1])) o_.hidden = true;
     BRPCEngagementSide& d = e_.side[1];
+    if (d.HasTroop()) o_.aimedCountry = d.country;
     const int s = g_.Random(0, 5);
     BRPCHexPoint target{d.col, d.row};
     for (int i = 0; i < 6; ++i) {
@@ -226,7 +227,7 @@ void Battle::FinishAreaEffect() {
         g_.GetTroop(h.list, h.index)->strength = static_cast<uint8_t>(h.strength);
     for (const BRPCAreaHit& h : o_.destroyed) {
         const BRPCTroop& t = *g_.GetTroop(h.list, h.index);
-        g_.SetHexTroop(t.col, t.row, g_.TroopWeapon(t).layer, 0, 0);
+        g_.ClearHexTroopOf(t.col, t.row, g_.TroopWeapon(t).layer, h.list, h.index);
         g_.BattleServices().DestroyTroop(h.list, h.index);
     }
     o_.areaHits.clear();
@@ -243,7 +244,7 @@ void Battle::ApplyResults() {
             g_.causeCountry = static_cast<uint8_t>(e_.side[1].country);
             continue;
         }
-        g_.SetHexTroop(e.col, e.row, g_.GetWeapon(e.weapon).layer, 0, 0);
+        g_.ClearHexTroopOf(e.col, e.row, g_.GetWeapon(e.weapon).layer, e.list, e.index);
         g_.BattleServices().DestroyTroop(e.list, e.index);
         if (o_.misfired && IsFriend(g_, e.country, e_.side[0].country) && e.country < 16)
             g_.friendlyFireMask |= static_cast<uint16_t>(1u << e.country);

@@ -89,7 +89,7 @@ void AreaDestructions(BRPCGame& g, BRPCBattleOutcome& o) {
         const BRPCTroop& t = *g.GetTroop(h.list, h.index);
         if (t.strength != 0) continue;
         if (g.IsTroopSeenBy(viewer, h.list, h.index)) ui.AnimateHexEffect(t.col, t.row, h.list, h.index);
-        g.SetHexTroop(t.col, t.row, g.TroopWeapon(t).layer, 0, 0);
+        g.ClearHexTroopOf(t.col, t.row, g.TroopWeapon(t).layer, h.list, h.index);
         ui.DestroyTroop(h.list, h.index);
     }
     o.areaHits.clear();
@@ -102,7 +102,8 @@ bool IsBattleWatched(BRPCGame& g, const BRPCBattleOutcome& o) {
     if (o.hidden || g.TurnState().viewer >= 8) return false;
     const BRPCEngagement& e = g.engagement;
     const bool interested = g.Settings().fightOfAll || HumanHere(g, e.side[0].country) ||
-                            (e.side[1].HasTroop() && HumanHere(g, e.side[1].country));
+                            (e.side[1].HasTroop() && HumanHere(g, e.side[1].country)) ||
+                            (o.misfired && HumanHere(g, o.aimedCountry));
     return interested && g.BattleServices().IsMainWindowShown();
 }
 

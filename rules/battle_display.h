@@ -114,7 +114,8 @@ struct BRPCAreaHit {
 struct BRPCBattleOutcome {
     int distance = 0;
     bool misfired = false;
-    bool hidden = false;  // a misfire the viewer saw neither side of
+    int aimedCountry = -1;  // the country of the troop a misfired shot was aimed at
+    bool hidden = false;    // a misfire the viewer saw neither side of
     bool counterAtRange = false;
     bool areaEffect = false;
     int hits[2] = {0, 0};

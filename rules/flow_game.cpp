@@ -1,6 +1,7 @@
 // Start and stop of play on the window thread, and the phase work the game-flow thread asks of
 // the rules.
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
 #include "game/game.h"
@@ -63,36 +64,79 @@ bool BRPCGame::WriteAutosave(const std::string& path) {
     return autosaveWriter_ ? autosaveWriter_(path) : SaveToFile(path, 0);
 }
 
+// A game not played yet drops the sides that do not take part: their troops, their hex entries,
+// and their buildings (neutral, a capital a large city, stowed troops of others removed).
+void BRPCGame::PrepareNewGame() {
+    auto takes = [this](int c) { return countries_[c].player != 0 && countries_[c].participation == 1; };
+    for (int c = 0; c < kCountryCount; ++c) {
+        if (takes(c))
+            UpdateHomeHex(c);
+        else
+            troops_.List(c).Clear();
+    }
+    // Occupancy entries of sides that do not take part (list words 1-8 name countries 0-7).
+    for (BRPCHexCell& cell : map_.cells) {
+        for (int layer = 0; layer < kLayerCount; ++layer) {
+            const int word = cell.list[layer];
+            if (word < 1 || word > kCountryCount || takes(word - 1)) continue;
+            cell.list[layer] = 0;
+            cell.index[layer] = 0;
+        }
+    }
+    NeutraliseDroppedBuildings(takes);
+    int lead = -1;
+    for (int c = 0; c < kCountryCount && lead < 0; ++c)
+        if (takes(c) && countries_[c].player == 1) lead = c;
+    for (int c = 0; c < kCountryCount && lead < 0; ++c)
+        if (takes(c)) lead = c;
+    turn_.leadCountry = static_cast<uint16_t>(std::max(lead, 0));
+    CountObjectiveUnits();
+    ComputeCapitalAndHqMasks();
+}
+
+// Each building with an owner: an owner taking part keeps its building but loses the stow slots
+// of sides that do not; any other owner's building becomes neutral, a capital turns into a large
+// city, and the troops stowed in it are removed silently.
+void BRPCGame::NeutraliseDroppedBuildings(const std::function<bool(int)>& takes) {
+    auto sideTakes = [&](int list) {
+        return list == kCivilianList || (list >= 0 && list < kCountryCount && takes(list));
+    };
+    for (BRPCBuilding& b : buildings_) {
+        if (b.owner == 0) continue;
+        const int owner = b.owner - 1;
+        if (owner < kCountryCount && takes(owner)) {
+            for (BRPCStowSlot& st : b.stow)
+                if (st.list != 0 && !sideTakes(st.list - 1)) st = BRPCStowSlot{};
+            continue;
+        }
+        b.owner = 0;
+        if (b.terrain < GetLandCount() && BuildingLand(b).kind == kLandCapital && GetLargeCityLand() >= 0 &&
+            IsOnMap(b.col, b.row)) {
+            BRPCTerrainCell& cell = TerrainAt(b.col, b.row);
+            cell.terrain = static_cast<uint8_t>(GetLargeCityLand());
+            cell.picture = GetLand(cell.terrain).picture;
+            b.terrain = cell.terrain;
+        }
+        for (BRPCStowSlot& st : b.stow) {
+            const int list = st.list - 1;
+            if (st.list != 0 && sideTakes(list) && st.slot < kTroopSlotsPerList &&
+                GetTroop(list, st.slot)->InUse())
+                RemoveTroopSilently(list, st.slot);
+            st = BRPCStowSlot{};
+        }
+    }
+}
+
 void BRPCGame::StartGamePlay() {
     restartFlag = 0;
     InvalidateDistanceMaps();
     causeCountry = 0xFF;
     CreateDirtyHexGrid();
+    nextTroopCursor = -1;
+    nextBuildingCursor = -1;
     auto takes = [this](int c) { return countries_[c].player != 0 && countries_[c].participation == 1; };
     if (turn_.turn == 0) {
-        for (int c = 0; c < kCountryCount; ++c) {
-            if (takes(c))
-                UpdateHomeHex(c);
-            else
-                troops_.List(c).Clear();
-        }
-        // Occupancy entries of sides that do not take part (list words 1-8 name countries 0-7).
-        for (BRPCHexCell& cell : map_.cells) {
-            for (int layer = 0; layer < kLayerCount; ++layer) {
-                const int word = cell.list[layer];
-                if (word < 1 || word > kCountryCount || takes(word - 1)) continue;
-                cell.list[layer] = 0;
-                cell.index[layer] = 0;
-            }
-        }
-        int lead = -1;
-        for (int c = 0; c < kCountryCount && lead < 0; ++c)
-            if (takes(c) && countries_[c].player == 1) lead = c;
-        for (int c = 0; c < kCountryCount && lead < 0; ++c)
-            if (takes(c)) lead = c;
-        turn_.leadCountry = static_cast<uint16_t>(std::max(lead, 0));
-        CountObjectiveUnits();
-        ComputeCapitalAndHqMasks();
+        PrepareNewGame();
     } else if (turn_.viewer >= kCountryCount || countries_[turn_.viewer].player != 1) {
         int viewer = kNoViewerHuman;
         for (int i = 1; i <= kCountryCount && viewer < 0; ++i) {
@@ -104,6 +148,7 @@ void BRPCGame::StartGamePlay() {
     gameSaved = false;
     FlushStaleDistanceMaps();
     for (int c = 0; c < kCountryCount; ++c) BuildTroopOrder(c, 0, 0);
+    interactionActive = 0;
     requests_.delegation = false;
     // With a thread running this is the restart into the next campaign stage: the thread goes on
     // in place and ends the stop state itself (ResumeFlowAfterRestart), so no stop is lost.
@@ -171,6 +216,7 @@ void BRPCGame::FlowMissilePhase(int country) {
 void BRPCGame::FlowIncomePhase(int country) {
     BRPCCountry& c = countries_[country];
     const int income = GetBuildingIncome(country);
+    incomeForReport = income;
     c.funds = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(c.funds) + income, kFundsCap));
     if (GetRule(9) && turn_.turn >= 4)
         c.priceRate = static_cast<uint8_t>(ComputePriceRate(c.spending, income, c.priceRate));

@@ -354,7 +354,7 @@ void BRPCFlowThread::AdvanceTurn() {
         const bool won = g_.IsOnLeadSide(c) ? leadWins : !othersLose;
         g_.GetCountry(c).result = static_cast<uint16_t>(won ? kResultWonAtLimit : kResultLostAtLimit);
     }
-    t.gameOver = 1;  // a game ended by the turn limit stays ended when it is saved and loaded
+    t.gameOver = kGameOverTurnLimit;  // stays ended when it is saved and loaded
     EndGame();
 }
 

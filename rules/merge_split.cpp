@@ -50,6 +50,7 @@ int BRPCGame::SplitTroop(int col, int row, int strength, bool fastMove) {
     const int list = actingList;
     BRPCTroop& a = *GetTroop(list, actingIndex);
     if (!IsOnMap(col, row) || strength < 1 || strength >= a.strength) return -1;
+    if (IsTroopAtHex(col, row, TroopWeapon(a).layer)) return -1;  // never over a troop standing there
     BRPCTroopList& troops = Troops().List(list);
     int slot = FindFreeTroopSlot(list);
     if (slot < 0) {
@@ -81,4 +82,3 @@ int BRPCGame::SplitTroop(int col, int row, int strength, bool fastMove) {
     if (n.InUse()) n.flags |= kTroopActed;
     return slot;
 }
-

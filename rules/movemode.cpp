@@ -97,11 +97,12 @@ void BRPCGame::EndCommand(uint16_t marks, int release, bool alwaysCheckEnd, bool
     RefreshCommandViews();
     const int country = ActingCountry();
     const bool out = country >= 0 && country < kCountryCount && countries_[country].participation != 1;
+    // The flow thread reads the interaction state as soon as its wait ends, so it is cleared first.
+    interactionActive = 0;
     if ((release == kReleaseWhenOver || release == kReleaseWhenOverOrOut) && turn_.gameOver)
         ReleasePlayerAction(1);
     else if (release == kReleaseWhenOverOrOut && out)
         ReleasePlayerAction(1);
-    interactionActive = 0;
 }
 
 // ---- The player's troop move -----------------------------------------------------------------
@@ -274,14 +275,15 @@ void BRPCGame::BeginMissileLaunch(int building) {
     actingIndex = building;
 }
 
-// The missile record a base launches: its weapon's fixed arm set, order 13 with the target.
+// The missile record a base launches: its weapon's fixed arm set, order 13 with the target. The
+// base's missile word is the weapon index plus one.
 static BRPCTroop MakeMissile(const BRPCGame& g, const BRPCBuilding& base, int targetKind, int target) {
-    const BRPCWeapon& w = g.GetWeapon(base.missileWeapon);
+    const BRPCWeapon& w = g.GetWeapon(base.missileWeapon - 1);
     const BRPCArmSet& set = w.armSets[w.fixedArmSet & 3];
     BRPCTroop m{};
     m.SetPresence(1);
     std::memcpy(m.name, w.name, std::min(sizeof m.name - 1, sizeof w.name));
-    m.weapon = base.missileWeapon;
+    m.weapon = static_cast<uint16_t>(base.missileWeapon - 1);
     m.strength = static_cast<uint8_t>(w.machines * w.machineStrength);
     m.col = static_cast<uint8_t>(base.col);
     m.row = static_cast<uint8_t>(base.row);
@@ -307,7 +309,9 @@ bool BRPCGame::LaunchMissile(int targetKind, int target) {
     if (actingList != kActingMissileBase || actingIndex < 0 || actingIndex >= BuildingCount()) return false;
     BRPCBuilding& base = buildings_[actingIndex];
     const int country = base.owner - 1;
-    if (country < 0 || country >= kCountryCount || base.missileWeapon >= GetWeaponCount()) return false;
+    if (country < 0 || country >= kCountryCount || base.missileWeapon == 0 ||
+        base.missileWeapon > GetWeaponCount())
+        return false;
     if (targetKind == 201 && (target < 0 || target >= static_cast<int>(pillboxes_.size()))) return false;
     const int list = kMissileListBase + country;
     BRPCTroopList& missiles = troops_.List(list);

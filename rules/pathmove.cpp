@@ -199,7 +199,7 @@ bool BRPCGame::PreparePlannedPath(int col, int row, int command) {
     return true;
 }
 
-BRPCGame::PathWalk BRPCGame::WalkPlannedPath(int list, int index, int command) {
+BRPCGame::PathWalk BRPCGame::WalkPlannedPath(int list, int index, int command, int arg1, int arg2) {
     const BRPCTroop& t = *GetTroop(list, index);
     const int layer = TroopWeapon(t).layer;
     PathWalk w;
@@ -230,9 +230,13 @@ BRPCGame::PathWalk BRPCGame::WalkPlannedPath(int list, int index, int command) {
             break;
         }
     }
+    // A held target is the stop of a stow, load or arm change only when the troop has a place
+    // there (a free stow slot, a free bay); otherwise the walk stops short of it.
     const bool endsOnHeld =
         command == kCommandStow || command == kCommandLoad || command == kCommandArmChange;
-    if (whole && n > 0 && endsOnHeld) {
+    const bool placed =
+        held == 0 || CanComputerStopOnHeld(movePath_.back(), movePath_.back(), command, arg1, arg2);
+    if (whole && n > 0 && endsOnHeld && placed) {
         w.stop = movePath_.back();
     } else {
         w.walked -= held;
@@ -318,7 +322,7 @@ int BRPCGame::ExecuteTroopCommand(int col, int row, int command, int arg1, int a
     moveIntercepted = 0;
     const BRPCWeapon& w = TroopWeapon(*troop);
     const BRPCHexPoint from{troop->col, troop->row};
-    const PathWalk walk = WalkPlannedPath(list, index, command);
+    const PathWalk walk = WalkPlannedPath(list, index, command, arg1, arg2);
     AnimatePlayerWalk(walk, from, list, index);
     if (!moveIntercepted) CheckAmbushAt(walk.stop.col, walk.stop.row);
     if (command == kCommandSplit) ExamineSplitOff({col, row}, walk.stop, list, index, arg1);
@@ -383,13 +387,14 @@ bool BRPCGame::RejectsComputerStop(int col, int row) const {
 }
 
 // A held hex is a stop only as the target of a stow or arm change into a building with a free
-// stow slot, or of a load into the named carrier with a free bay for the troop.
+// stow slot (an arm change stows only with stowing on), or of a load into the named carrier with
+// a free bay for the troop.
 bool BRPCGame::CanComputerStopOnHeld(BRPCHexPoint p, BRPCHexPoint target, int command, int arg1,
                                      int arg2) const {
     if (!(p == target)) return false;
     if (command == kCommandStow || command == kCommandArmChange) {
         const BRPCBuilding* b = BuildingOnHex(p.col, p.row);
-        return b && b->HasFreeStowSlot(*this);
+        return (command == kCommandStow || GetRule(6)) && b && b->HasFreeStowSlot(*this);
     }
     if (command != kCommandLoad || !IsPlayingTroop(*this, arg1, arg2)) return false;
     const int carried = TroopWeapon(*GetTroop(actingList, actingIndex)).carriedClass;

@@ -21,6 +21,14 @@ enum : int {
     kStatusDefeated = 113,
 };
 
+// What ended the game, as the turn state's game-over byte records it (0 while it goes on).
+enum : int {
+    kGameOverCapitalFell = 1,
+    kGameOverUnitsLost = 2,
+    kGameOverObjectives = 3,
+    kGameOverTurnLimit = 4,
+};
+
 // Reasons of a game-end notice; the notice puts the country's name before the reason's text.
 enum : int {
     kGameEndCapitalTaken = 0,

@@ -38,7 +38,20 @@ def road(g, x0, y, x1):
         if g[y][x] in '.fhm':
             g[y][x] = '='
 
+# Terrain that the units' movement types cannot enter: mountains for every ground unit, forest
+# for the headquarters. A unit placed there gets plain ground, so every unit can stand where it
+# starts (mapwriter refuses the map otherwise).
+def clear_start_hexes(g, tail):
+    for line in ''.join(tail).splitlines():
+        w = line.split()
+        if len(w) < 5 or w[0] != 'unit' or any(o.startswith('aboard=') for o in w[5:]):
+            continue
+        x, y = int(w[2]), int(w[3])
+        if g[y][x] == 'm' or (g[y][x] == 'f' and w[4] == '司令部'):
+            g[y][x] = '.'
+
 def emit(path, head, g, owners, tail):
+    clear_start_hexes(g, tail)
     with open(path, 'w', encoding='utf-8') as f:
         f.write(head)
         f.write('map\n' + '\n'.join(''.join(r) for r in g) + '\n')
@@ -93,7 +106,8 @@ text participants 蒼海連邦・赤岩帝国・翠林同盟・金砂公国
     for c, n in enumerate(names):
         kind = 'human' if c == 0 else 'computer'
         head += f'country {c} {kind} funds=20000 limit=80 alliance={5 if c in (0, 2) else 0} anthem={c} name={n}\n'
-    tail.append('missile 20 8 地対地ミサイル発射機 reload=3 stock=2\n')
+        head += f'product {c} {c % 2}\n'
+    tail.append('missile 20 8 戦術弾道弾 reload=3 stock=2\n')
     tail.append('place 20 15 1 中央交易都市\n')
     tail.append('place 6 27 0 南西避難地\n')
     tail.append('civilians alliance=15 refuge1=6,27 percent=50\n')
@@ -139,6 +153,7 @@ text participants 八か国
     for c, (x, y) in enumerate(caps):
         kind = 'human' if c == 0 else 'computer'
         head += f'country {c} {kind} funds=50000 limit=200 anthem={c} name={names[c]}\n'
+        head += f'product {c} {c % 5}\n'
         put(g, owners, x, y, 'C', c)
         for k, ch in enumerate('FAMc'):
             put(g, owners, x + (k - 2) * 3, y + 4, ch, c)

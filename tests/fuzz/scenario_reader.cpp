@@ -2,6 +2,7 @@
 // the rebuild of the derived tables, on one game object with master data built in code.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/scenario.h"
@@ -15,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g.ComputeCapitalAndHqMasks();
         g.RebuildHexIndex(1);
     }
+    // The file path too, where the old versions' briefing is relaid out.
+    auto file = std::make_unique<BRPCScenarioData>();
+    (void)BRPCScenarioReader::ReadFileBytes(data, size, *file);
     (void)ReadScenarioBlobFromImage(data, size, kEntryScenarioPicture);
     (void)ReadScenarioBlobFromImage(data, size, kEntryEndingPicture);
     return 0;

@@ -158,9 +158,10 @@ protected:
             if (std::strcmp(game->GetWeapon(i).name, name) == 0) return i;
         return -1;
     }
-    std::vector<uint8_t> Stage(int human, int limit, int ownTroops, bool airport, bool port = false) {
+    std::vector<uint8_t> Stage(int human, int limit, int ownTroops, bool airport, bool port = false,
+                               int width = 10, int height = 8) {
         mapwriter::Map m;
-        m.SetSize(10, 8);
+        m.SetSize(width, height);
         const int plain = Land(kLandBasic), capital = Land(kLandCapital), air = Land(kLandAirport),
                   harbour = Land(kLandPort);
         for (auto& c : m.cells) {
@@ -275,6 +276,47 @@ TEST_F(GeneratedCampaign, WithoutHarboursCarriedTroopsBecomeReserves) {
     EXPECT_EQ(reserves, 2);
 }
 
+// Reserves carried over from a larger map arrive on this one, so the stage can be saved and
+// loaded again.
+TEST_F(GeneratedCampaign, ReservesFromALargerMapCanBeSaved) {
+    const std::vector<uint8_t> file =
+        mapwriter::WriteCampaign("試験戦役", {Stage(0, 40, 0, true, false, 20, 12), Stage(0, 40, 0, false)});
+    ASSERT_TRUE(game->LoadCampaignImage(file));
+    BRPCTroopList& l = game->Troops().List(0);
+    BRPCTroop& t = l.slots[l.count++];
+    std::memset(static_cast<void*>(&t), 0, sizeof t);
+    t.SetPresence(1);
+    t.weapon = static_cast<uint16_t>(Weapon("主力戦闘機"));  // no airport on stage 2: a reserve
+    std::strcpy(t.name, "戦闘機隊");
+    t.col = 17;
+    t.row = 11;
+    game->CopyCarryOverTroops();
+    ASSERT_TRUE(game->LoadNextCampaignStage());
+    const BRPCTroopList& now = game->Troops().List(0);
+    int reserves = 0;
+    for (int k = 0; k < now.count; ++k) {
+        if (std::strcmp(now.slots[k].name, "戦闘機隊") != 0) continue;
+        ++reserves;
+        EXPECT_TRUE(game->IsOnMap(now.slots[k].col, now.slots[k].row));
+    }
+    EXPECT_EQ(reserves, 1);
+    std::vector<uint8_t> save;
+    game->WriteSave(save);
+    EXPECT_TRUE(game->ReadSave(save.data(), save.size()));
+}
+
+// The largest campaign the reader takes can be saved with its game and loaded again.
+TEST_F(GeneratedCampaign, LargestCampaignCanBeSavedAndLoaded) {
+    std::vector<uint8_t> file = mapwriter::WriteCampaign("試験戦役", {Stage(0, 40, 0, true)});
+    file.resize(kMaxCampaignFileBytes);
+    ASSERT_TRUE(game->LoadCampaignImage(file));
+    const std::string path = std::string(::testing::TempDir()) + "brk_largest_campaign.hxd";
+    ASSERT_TRUE(game->SaveToFile(path, 0));
+    EXPECT_TRUE(game->LoadFromFile(path));
+    EXPECT_EQ(game->CampaignFileImage().size(), kMaxCampaignFileBytes);
+    std::remove(path.c_str());
+}
+
 // Damaged campaign files: each is refused, and the game keeps the campaign it had.
 std::vector<uint8_t> SetByte(std::vector<uint8_t> f, size_t at, uint8_t v) {
     if (at < f.size()) f[at] = v;
@@ -329,27 +371,34 @@ TEST_F(Campaign, DamagedFilesAreRefusedWithTheGameUnchanged) {
     }
 }
 
-TEST_F(Campaign, LaterStageOutsideTheImageMeansNoNextStage) {
+// A campaign is checked whole when it loads: a later stage missing, outside the image, cut short
+// or counted but not stored refuses the campaign, and the game keeps what it had.
+TEST_F(Campaign, DamagedLaterStageRefusesTheCampaign) {
     const std::vector<uint8_t> good = ReadShipped();
     const auto big = static_cast<uint32_t>(good.size());
-    const std::vector<uint8_t> cases[] = {
-        mapwriter::PatchEntry(good, 2, EntryField::kSize, big),
-        mapwriter::PatchEntry(good, 2, EntryField::kSize, 0),
-        mapwriter::PatchHeaderSize(good, 44),  // the second stage's entry is not stored
+    const BRPCScenarioEntry head = mapwriter::GetEntry(good, 0);
+    std::vector<uint8_t> many = good;
+    many[head.offset + 34] = 200;  // more stages counted than stored
+    std::vector<uint8_t> none = good;
+    none[head.offset + 34] = 0;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"second stage past the end", mapwriter::PatchEntry(good, 2, EntryField::kSize, big)},
+        {"second stage empty", mapwriter::PatchEntry(good, 2, EntryField::kSize, 0)},
+        {"second stage's entry not stored", mapwriter::PatchHeaderSize(good, 44)},
+        {"cut by one byte", Cut(good, good.size() - 1)},
+        {"stage count above the stages stored", many},
+        {"no stage counted", none},
     };
-    for (const auto& file : cases) {
-        ASSERT_TRUE(game->LoadCampaignImage(file));
-        EXPECT_FALSE(game->HasNextCampaignScenario());
-        EXPECT_FALSE(game->LoadNextCampaignStage());
+    ASSERT_TRUE(game->LoadCampaignImage(good));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(game->LoadCampaignImage(c.file));
+        EXPECT_EQ(game->CampaignFileImage().size(), good.size());
         EXPECT_EQ(game->GetCampaignStage(), 1);
     }
-    // A stage count above the stages stored: no stage after the last one there is.
-    std::vector<uint8_t> many = good;
-    const BRPCScenarioEntry head = mapwriter::GetEntry(good, 0);
-    many[head.offset + 34] = 200;
-    ASSERT_TRUE(game->LoadCampaignImage(many));
-    ASSERT_TRUE(game->LoadNextCampaignStage());
-    EXPECT_FALSE(game->HasNextCampaignScenario());
     size_t size = 0;
     EXPECT_EQ(GetCampaignScenarioImage(31, many.data(), many.size(), size), nullptr);
     EXPECT_EQ(GetCampaignScenarioImage(-1, many.data(), many.size(), size), nullptr);

@@ -14,7 +14,7 @@ namespace {
 constexpr int kShippedWeaponTypes = 57;
 
 class ShippedData : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         data = new BRPCMasterData();
         data->SetDataFolder(BRK_PROGRAM_DIR);
@@ -180,6 +180,29 @@ TEST_F(ShippedData, EveryLayerMovementTypeAndRoleHasAWeapon) {
                   30, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 44, 47, 48, 49, 50, 51, 52, 53, 54, 55})
         EXPECT_TRUE(types.count(t)) << "weapon type " << t;
     EXPECT_TRUE(occupier && paratroops && engineer && bomber && jammer && supplier);
+}
+
+// Undersea units are seen only on the sonar layer, and every anti-submarine unit has the sonar
+// sight that reaches them.
+TEST_F(ShippedData, SubmarinesHideAndAntiSubmarineUnitsCarrySonar) {
+    constexpr uint16_t kHiddenOnSonarLayer = 0x0020, kSonarSight = 0x0040;
+    constexpr int kUnderseaLayer = 4;
+    int subs = 0, hunters = 0;
+    for (int i = 0; i < data->GetWeaponCount(); ++i) {
+        const BRPCWeapon& w = data->GetWeapon(i);
+        const std::string role = kRoleNames[w.role % kRoleCount];  // both Shift-JIS
+        if (w.layer == kUnderseaLayer) {
+            ++subs;
+            EXPECT_TRUE(w.flags & kHiddenOnSonarLayer) << Utf8(w.name);
+            EXPECT_FALSE(w.flags & 0x0080) << Utf8(w.name) << " cannot occupy buildings";
+        }
+        if (role.find("対潜") != std::string::npos) {
+            ++hunters;
+            EXPECT_TRUE(w.flags & kSonarSight) << Utf8(w.name);
+        }
+    }
+    EXPECT_GT(subs, 0);
+    EXPECT_GT(hunters, 0);
 }
 
 TEST_F(ShippedData, ProductionTypesNameProducibleWeapons) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "game/lebytes.h"
 #include "masterdata_fixture.h"
+#include "w32/ui/msgbox.h"
+#include "w32/ui/msgbox_policy.h"
 
 namespace {
 
@@ -247,6 +252,62 @@ TEST_F(ProductTypes, LastUserSlotAndOnePast) {
     EXPECT_TRUE(m.GetProductType(219).IsEmpty());
     EXPECT_EQ(m.GetProductType(200), Named("last", {0})) << "the first user slot stays";
     EXPECT_TRUE(m.messages.empty());
+}
+
+// Stands in for a full disk: no file may grow past a few bytes while it lives.
+class FullDisk {
+public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = old_;
+        tiny.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// A rewrite of the production types or of a rule class that cannot be completed reports the
+// failure and leaves the file as it was.
+TEST_F(ProductTypes, AFailedRewriteLeavesTheOldFilesWhole) {
+    m.SetProductType(0, Named("old", {1}));
+    m.SetUserProductType(0, Named("old user", {1}));
+    BRPCRuleClass c;
+    c.Name = "old";
+    m.SetRuleClass(3, c);
+    ASSERT_TRUE(m.SaveProductTypes());
+    ASSERT_TRUE(m.SaveUserProductTypes());
+    ASSERT_TRUE(m.SaveRuleClass(3));
+    const std::string types = t.Read("producttype.dat"), user = t.Read("productutype.dat"),
+                      rules = t.Read("class3.rul");
+    m.SetProductType(1, Named("new", {2}));
+    m.SetUserProductType(1, Named("new user", {2}));
+    c.Name = "new";
+    m.SetRuleClass(3, c);
+    int shown = 0;
+    w32::SetMessageBoxPolicy([&shown](w32::HWND, const char*, const char*, w32::UINT) {
+        ++shown;
+        return w32::IDOK;
+    });
+    {
+        FullDisk full;
+        EXPECT_FALSE(m.SaveProductTypes());
+        EXPECT_FALSE(m.SaveUserProductTypes());
+        EXPECT_FALSE(m.SaveRuleClass(3));
+    }
+    w32::SetMessageBoxPolicy(nullptr);
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(t.Read("producttype.dat"), types);
+    EXPECT_EQ(t.Read("productutype.dat"), user);
+    EXPECT_EQ(t.Read("class3.rul"), rules);
+    EXPECT_FALSE(std::filesystem::exists(t.File("producttype.dat.tmp")));
 }
 
 }  // namespace

@@ -255,6 +255,46 @@ TEST_F(SaveGame, DamagedFilesAreRefusedBeforeAnythingChanges) {
     EXPECT_TRUE(g.ReadSave(good.data(), good.size())) << "the unedited file loads";
 }
 
+// A save from before the objective counters were stored counts them as a new game does, with
+// the objective flags as bits.
+TEST_F(SaveGame, UpgradedObjectiveCountsAgreeWithANewGame) {
+    BRPCGame& a = src.G();
+    a.GetTroop(0, 0)->objective = 0x05;  // important twice over: one unit
+    a.GetTroop(1, 0)->objective = 0x03;  // important and a transport
+    a.CountObjectiveUnits();
+    const BRPCTurnState counted = a.TurnState();
+    const std::vector<uint8_t> old = savetest::WriteVersion(a, 5);
+    World w;
+    ASSERT_TRUE(w.G().ReadSave(old.data(), old.size()));
+    for (int side = 0; side < kSideCount; ++side) {
+        EXPECT_EQ(w.G().TurnState().importantAtStart[side], counted.importantAtStart[side]) << side;
+        EXPECT_EQ(w.G().TurnState().transportAtStart[side], counted.transportAtStart[side]) << side;
+    }
+    EXPECT_EQ(counted.importantAtStart[1], 2);
+}
+
+// The civilians (8) and "no country" (9) are current only in the phases the flow runs for them;
+// any other pairing would make the flow index past the countries.
+TEST_F(SaveGame, TurnStateNamesASideOnlyInItsPhases) {
+    using namespace savetest;
+    const std::vector<uint8_t> good = Image(src.G());
+    const struct {
+        uint8_t phase, current;
+        bool loads;
+    } cases[] = {
+        {2, 0, true},  {6, 7, true},  {0, 8, true},  {5, 8, true},  {7, 8, true},
+        {0, 9, true},  {1, 8, false}, {2, 8, false}, {4, 8, false}, {6, 8, false},
+        {2, 9, false}, {5, 9, false}, {7, 9, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> b = good;
+        b[kTurnAt + 2] = c.phase;
+        b[kTurnAt + 4] = c.current;
+        World w;
+        EXPECT_EQ(w.G().ReadSave(b.data(), b.size()), c.loads) << int(c.phase) << " " << int(c.current);
+    }
+}
+
 class SaveFiles : public SaveGame {
 protected:
     void SetUp() override {
@@ -262,8 +302,9 @@ protected:
         dir = fs::temp_directory_path() / ("brk_save_" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        w32::SetMessageBoxPolicy([this](w32::HWND, const char* text, const char*, w32::UINT) {
+        w32::SetMessageBoxPolicy([this](w32::HWND, const char* text, const char* caption, w32::UINT) {
             boxes.push_back(text);
+            captions.push_back(caption ? caption : "");
             return w32::IDOK;
         });
     }
@@ -279,6 +320,7 @@ protected:
     }
     fs::path dir;
     std::vector<std::string> boxes;  // file errors shown
+    std::vector<std::string> captions;
 };
 
 TEST_F(SaveFiles, SaveAndLoadThroughFiles) {
@@ -317,6 +359,20 @@ TEST_F(SaveFiles, FailedSaveLeavesTheOldFileWhole) {
         EXPECT_FALSE(a.SaveToFile(path.string(), 0));
         EXPECT_EQ(Read(path), old);
     }
+}
+
+// The error of a failed save names the file the player chose, whatever step failed.
+TEST_F(SaveFiles, FailedSaveNamesTheChosenFile) {
+    BRPCGame& a = src.G();
+    const fs::path path = dir / "game.hxd";
+    fs::create_directory(dir / "game.hxd.tmp");  // the temporary file cannot be made
+    EXPECT_FALSE(a.SaveToFile(path.string(), 0));
+    fs::remove(dir / "game.hxd.tmp");
+    fs::create_directory(path);  // the rename cannot replace a folder
+    EXPECT_FALSE(a.SaveToFile(path.string(), 0));
+    EXPECT_FALSE(fs::exists(dir / "game.hxd.tmp"));
+    ASSERT_EQ(captions.size(), 2u);
+    for (const std::string& c : captions) EXPECT_EQ(c, path.string());
 }
 
 TEST_F(SaveFiles, PreviewWithoutLoading) {

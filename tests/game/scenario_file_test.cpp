@@ -278,6 +278,11 @@ std::vector<Damage> Damages() {
         {"entry offset outside", patch(kEntryCountries, EntryField::kOffset, 0xFFFFFFF0)},
         {"picture past the end", patch(kEntryScenarioPicture, EntryField::kSize, 1u << 30)},
         {"huge rule block", patch(kEntryRules, EntryField::kSize, 0xFFFFFFFF)},
+        {"huge production type size and no records",
+         [](const std::vector<uint8_t>& b) {
+             return mapwriter::PatchEntry(mapwriter::PatchEntry(b, kEntryProductTypes, EntryField::kCount, 0),
+                                          kEntryProductTypes, EntryField::kSize, 0xFFFFFFFF);
+         }},
     };
     for (int e = 0; e < kScenarioUsedEntries; ++e)
         d.push_back(
@@ -332,6 +337,37 @@ TEST_F(ScenarioFile, RecordsThatDoNotFitTheMasterDataAreRefused) {
     m.SetSize(0, 5);
     EXPECT_FALSE(LoadBytes(mapwriter::WriteScenario(m)));
     EXPECT_TRUE(Snapshot(*game) == before);
+}
+
+// What the saved-game reader would refuse, the scenario reader refuses too: every scenario the
+// game takes in can be saved and loaded again.
+TEST_F(ScenarioFile, RecordsASaveCouldNotHoldAreRefused) {
+    ASSERT_TRUE(LoadBytes(mapwriter::WriteScenario(map)));
+    const Snapshot before(*game);
+    const struct {
+        const char* what;
+        std::function<void(mapwriter::Map&)> edit;
+    } cases[] = {
+        {"missile word past the weapons",
+         [&](mapwriter::Map& m) {
+             m.Cell(3, 3).missileWeapon = static_cast<uint16_t>(game->GetWeaponCount() + 1);
+         }},
+        {"troop off the map", [](mapwriter::Map& m) { m.troops[1][0].col = 8; }},
+        {"place off the map", [](mapwriter::Map& m) { m.places[0].row = 5; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mapwriter::Map m = map;
+        c.edit(m);
+        EXPECT_FALSE(LoadBytes(mapwriter::WriteScenario(m)));
+        EXPECT_TRUE(Snapshot(*game) == before);
+    }
+    mapwriter::Map last = map;
+    last.Cell(3, 3).missileWeapon = static_cast<uint16_t>(game->GetWeaponCount());  // the last weapon
+    ASSERT_TRUE(LoadBytes(mapwriter::WriteScenario(last)));
+    std::vector<uint8_t> save;
+    game->WriteSave(save);
+    EXPECT_TRUE(game->ReadSave(save.data(), save.size()));
 }
 
 TEST_F(ScenarioFile, ResetRebuildsTheDerivedTables) {

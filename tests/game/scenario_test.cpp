@@ -9,7 +9,7 @@ using fixture::Land;
 using fixture::Weapon;
 
 class SmallScenario : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         plain = s.AddLand(Land("平地", kLandBasic));
         BRPCLand road = Land("道路", kLandRoad);
@@ -266,6 +266,38 @@ TEST_F(SmallScenario, TroopOrder) {
     g.BuildTroopOrder(0, 12, 0);
     EXPECT_EQ(g.GetTroopOrder(0).size(), 1000u);
     g.BuildTroopOrder(9, 0, 0);
+}
+
+// The troop list's keys: column before row, the status rank, the machine count; troops on the
+// map first (a reserve is not); a tie falls to the lower slot.
+TEST_F(SmallScenario, TroopOrderKeysFollowTheTroopList) {
+    BRPCGame& g = s.G();
+    g.GetCountry(0).troopLimit = 5;
+    auto slots = [&](int key) {
+        g.BuildTroopOrder(0, key, 0);
+        std::vector<int> v;
+        for (int32_t h : g.GetTroopOrder(0)) v.push_back(h >> 16);
+        return v;
+    };
+    s.Troop(0, 0, tanks, 3, 0);
+    s.Troop(0, 1, tanks, 1, 2);
+    s.Troop(0, 2, tanks, 2, 1);
+    s.Troop(0, 3, infantry, 4, 3);
+    s.Troop(0, 4, tanks, 0, 0).SetPresence(1000);  // a reserve, not on the map
+    EXPECT_EQ(slots(3), (std::vector<int>{1, 2, 0, 3, 4}));
+
+    g.GetTroop(0, 0)->flags = kTroopActed;     // rank 8
+    g.GetTroop(0, 1)->flags = kTroopStowed;    // rank 2
+    g.GetTroop(0, 3)->flags = kTroopCarrying;  // rank 6
+    EXPECT_EQ(slots(2), (std::vector<int>{2, 1, 3, 0, 4}));
+
+    g.GetTroop(0, 0)->strength = 12;                         // 4 machines
+    g.GetTroop(0, 1)->strength = 4;                          // 2 machines, the weakest shown strength
+    g.GetTroop(0, 2)->strength = 7;                          // 3 machines
+    EXPECT_EQ(slots(6), (std::vector<int>{3, 1, 2, 0, 4}));  // the infantry has one machine
+
+    for (int k = 0; k < 4; ++k) g.GetTroop(0, k)->fuel = k == 2 ? 1 : 5;
+    EXPECT_EQ(slots(9), (std::vector<int>{2, 0, 1, 3, 4}));
 }
 
 TEST_F(SmallScenario, PlacedAndStowedTroops) {

@@ -9,7 +9,7 @@ using fixture::Land;
 using fixture::Weapon;
 
 class UnitRules : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         BRPCLand plain = Land("平地", kLandBasic);
         s.AddLand(plain);
@@ -88,6 +88,26 @@ TEST_F(UnitRules, FatigueAndFighting) {
     t.ammo[0] = 0;
     EXPECT_FALSE(t.CanAttackClass(g, 2));
     EXPECT_FALSE(t.CanFireAtRange(g));
+}
+
+TEST(UnitRuleFlags, FireAtRangeSkipsAreaEffectArmsOnly) {
+    struct Case {
+        uint16_t flags;
+        bool ranged;
+    };
+    for (const Case c : {Case{0x00, true}, Case{0x04, false}, Case{0x10, true}, Case{0x14, false}}) {
+        fixture::Scenario s;
+        s.AddLand(Land("平地", kLandBasic));
+        BRPCWeapon gun = Weapon("砲", 2, 2, 3, 4);
+        gun.armSets[0].ammo[0] = 5;
+        gun.arms[0].range = 3;
+        gun.arms[0].flags = c.flags;
+        s.AddWeapon(gun);
+        s.Commit();
+        s.Map({"...."}, {{'.', 0}});
+        s.Country(0, 1);
+        EXPECT_EQ(s.Troop(0, 0, 0, 1, 0).CanFireAtRange(s.G()), c.ranged) << c.flags;
+    }
 }
 
 TEST_F(UnitRules, NeedsAndPercentages) {

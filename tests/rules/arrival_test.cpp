@@ -487,6 +487,56 @@ TEST(Arrival, AmbushOrInterceptionStopsTheCommandButTheTroopActs) {
     }
 }
 
+// A troop killed by an ambush at a stop hex another troop holds (here its own truck, which it
+// meant to board) leaves the holder on the map.
+TEST(Arrival, AmbushKillOnAHeldHexKeepsTheHolder) {
+    for (const int command : {int{kCommandLoad}, 0}) {
+        SCOPED_TRACE(command);
+        World w;
+        const int truck = w.Add(0, kTruck, 2, 1);
+        w.me = w.Add(0, kTank, 1, 1);
+        w.Me().strength = 1;
+        const int e = w.Add(1, kTank, 2, 0);
+        w.G().moveAmbushed = 1;
+        w.G().ambusherList = 1;
+        w.G().ambusherIndex = e;
+        battle::Script(w.G(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        w.Arrive(2, 1, command, 0, truck);
+        EXPECT_FALSE(w.Me().InUse());
+        EXPECT_TRUE(w.Stands(2, 1, kGround, 0, truck));
+    }
+}
+
+// An arm change that ends on a town another troop holds stows the troop there; with stowing off
+// or the town's slots full it is refused and the troop stays where it stood.
+TEST(Arrival, ArmChangeOnAHeldTownStowsOrIsRefused) {
+    struct Case {
+        const char* name;
+        bool rule6, full;
+        bool stowed;
+    };
+    for (const Case& c : {Case{"stowing off", false, false, false}, Case{"slots full", true, true, false},
+                          Case{"a free slot", true, false, true}}) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.Town().owner = 1;
+        w.G().RulesInForce().SetRule(6, c.rule6 ? 1 : 0);
+        const int holder = w.Add(0, kTank, 3, 1);
+        if (c.full) {
+            for (int i = 0; i < 2; ++i) ASSERT_TRUE(w.Town().AddStowed(w.G(), 0, w.Add(0, kTank, 0, 2 * i)));
+        }
+        w.me = w.Add(0, kTank, 2, 1);
+        EXPECT_EQ(w.G().CanChangeArms(0, w.me, 3, 1, true), c.stowed);
+        w.Arrive(3, 1, kCommandArmChange, 1, 0, 1);
+        EXPECT_TRUE(w.Stands(3, 1, kGround, 0, holder));
+        EXPECT_EQ((w.Me().flags & kTroopStowed) != 0, c.stowed);
+        if (!c.stowed) {
+            EXPECT_TRUE(w.Stands(2, 1, kGround, 0, w.me));
+            EXPECT_EQ(w.Me().armSet, 0);
+        }
+    }
+}
+
 // ---- Fuel ---------------------------------------------------------------------------------
 
 TEST(Arrival, FuelOfTheMove) {

@@ -382,6 +382,26 @@ TEST(AvailabilityIntercept, HostileZoneSeenByAnotherCountry) {
     EXPECT_FALSE(f.G().IsInterceptableAt(3, 3, 0, a));  // another troop stands there
 }
 
+// An enemy the splitting country has not seen still holds its hex: it is not offered.
+TEST(AvailabilitySplit, HexOfAnUnseenEnemyIsNotOffered) {
+    Field f;
+    f.w.Rule(3);
+    const int a = f.w.Troop(0, kTank, 3, 3);
+    const BRPCHexPoint held = f.G().Neighbor(3, 3, 0);
+    f.w.Troop(1, kTank, held.col, held.row);
+    for (int layer = 0; layer < kVisibilityLayers; ++layer) f.G().Visibility().ClearLayer(layer);
+    ASSERT_FALSE(f.G().IsTroopSeenBy(0, 1, 0));
+    BRPCMoveRange range;
+    range.budget = 3;
+    f.G().currentMoveRange = &range;
+    std::vector<int32_t> hexes;
+    ASSERT_TRUE(f.G().CollectSplitHexes(hexes, 0, a, 3, 3));
+    f.G().currentMoveRange = nullptr;
+    ASSERT_EQ(hexes.size(), 10u);  // five (col, row) pairs
+    for (size_t i = 0; i < hexes.size(); i += 2)
+        EXPECT_FALSE(hexes[i] == held.col && hexes[i + 1] == held.row) << hexes[i] << "," << hexes[i + 1];
+}
+
 TEST(AvailabilitySplit, LimitObjectiveMachinesAndReach) {
     struct Case {
         int limit, objective, strength, budget;

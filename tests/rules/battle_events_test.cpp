@@ -62,6 +62,25 @@ TEST(BattleMisfire, ShotsGoAstrayOntoANeighbour) {
     }
 }
 
+// A computer's shot at a human's tank that goes astray is shown to the human even when only
+// battles with humans are shown, onto an empty hex and onto another computer unit alike.
+TEST(BattleMisfire, AimedAtAHumanIsShownWithoutFightOfAll) {
+    for (bool occupied : {false, true}) {
+        Field f;
+        f.w.Rule(20);
+        f.G().Settings().fightOfAll = false;
+        const int a = f.w.Troop(1, battle::kCannon, 1, 3);
+        const int b = f.w.Troop(0, battle::kTank, 3, 3);
+        const BRPCHexPoint n = f.G().Neighbor(3, 3, 1);
+        if (occupied) f.w.Troop(1, battle::kTank, n.col, n.row);
+        Prepare(f.G(), 1, a, 0, b);
+        Script(f.G(), {0, 1, 5, 99, 99, 99, 99, 99, 5, 99, 99, 99, 99, 99});
+        f.Fight();
+        EXPECT_EQ(f.G().engagement.side[1].col, n.col);
+        EXPECT_TRUE(f.Logged("duel 1,3,255,255")) << occupied;
+    }
+}
+
 TEST(BattleMisfire, OddsByRankAndNoDrawAtDistanceOne) {
     struct Case {
         int rule12, experience, distance, firstDraw, draws;

@@ -362,6 +362,25 @@ TEST(MoveModes, EndOperationsClearMarksRangesAndReleaseThePlayer) {
     }
 }
 
+// The flow thread that wakes from the player's wait finds the interaction already over.
+TEST(MoveModes, EndingACommandClearsTheInteractionBeforeTheRelease) {
+    Fixture f;
+    f.me = f.w.Troop(0, 0, 0, 2);
+    BRPCGame& g = f.G();
+    g.BeginTroopMove(0, f.me);
+    g.GetCountry(0).participation = 2;
+    std::atomic<int> seen{-1};
+    std::thread flow([&] {
+        g.WaitPlayerAction();
+        seen = g.interactionActive;
+    });
+    for (int i = 0; i < 2000 && !g.Requests().IsWaiting(BRPCRequestSlot::PlayerAction); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    g.EndTroopCommand();
+    flow.join();
+    EXPECT_EQ(seen.load(), 0);
+}
+
 TEST(MoveModes, ObjectiveEventRunsTheGameEndCheck) {
     Fixture f;
     f.me = f.w.Troop(0, 0, 0, 2);
@@ -475,10 +494,12 @@ TEST(MoveModes, TroopListCommandHasNoRangeOrMarks) {
     EXPECT_TRUE(g.Waypoints().empty());
 }
 
-// A base of country 1 at (4, 3) holding missiles of weapon 0 (fixed arm set 0).
+// A base of country 1 at (4, 3) holding missiles of weapon 0 (fixed arm set 0): its missile word
+// is the weapon index plus one.
 int AddMissileBase(Fixture& f) {
     BRPCBuilding b{};
     b.owner = 2;
+    b.missileWeapon = 1;
     b.col = 4;
     b.row = 3;
     b.missileStock = 3;
@@ -492,7 +513,7 @@ TEST(MoveModes, LaunchMissileBuildsTheRecordForTheMissilePhase) {
         int kind, target;
         uint16_t t1, t2, t3;
     } cases[] = {
-        {200, 0, 1, 0, 0},   // a building: its index + 1
+        {200, 0, 1, 0, 0},    // a building: its index + 1
         {201, 0, 7, 201, 1},  // a pillbox: its column, 201, its row
         {0, 5, 0, 0, 5},      // a troop: its list and slot
     };
@@ -511,6 +532,7 @@ TEST(MoveModes, LaunchMissileBuildsTheRecordForTheMissilePhase) {
         EXPECT_EQ(g.GetBuilding(base).reloadCountdown, 2);
         const BRPCTroop& m = *g.GetTroop(101, 0);
         EXPECT_EQ(m.flags, 0xC001);
+        EXPECT_EQ(m.weapon, 0);
         EXPECT_EQ(m.orderCode, 13);
         EXPECT_EQ(m.strength, 10);
         EXPECT_EQ(m.fuel, 100);
@@ -541,6 +563,19 @@ TEST(MoveModes, LaunchMissileWithoutMissilePhaseStrikesAtOnce) {
     EXPECT_EQ(g.actingList, kActingMissileBase);
     EXPECT_EQ(g.actingIndex, base);
     EXPECT_EQ(g.GetBuilding(base).missileStock, 2);
+}
+
+TEST(MoveModes, LaunchMissileFromABaseWithoutAMissileIsRefused) {
+    for (uint16_t word : {uint16_t{0}, uint16_t{3}}) {  // no missile; one past the two weapons
+        Fixture f;
+        f.w.Rule(16, true);
+        BRPCGame& g = f.G();
+        const int base = AddMissileBase(f);
+        g.Buildings()[base].missileWeapon = word;
+        g.BeginMissileLaunch(base);
+        EXPECT_FALSE(g.LaunchMissile(0, 0)) << word;
+        EXPECT_EQ(g.GetBuilding(base).missileStock, 3);
+    }
 }
 
 TEST(MoveModes, LaunchMissileWithEveryMissileSlotTakenChangesNothing) {

@@ -165,9 +165,10 @@ TEST(PathMove, HeldHexesArePassedButNeverStoppedOn) {
         int command;
         int stopCol, burnt;
     };
-    // The arm change refills the fuel after the move's fuel was burnt.
-    for (const Case& c : {Case{0, 4, 4}, Case{kCommandStow, 5, 5}, Case{kCommandLoad, 5, 5},
-                          Case{kCommandArmChange, 5, 0}, Case{kCommandSplit, 4, 4}}) {
+    // The held hex holds no building and no carrier: a stow, load or arm change has no place
+    // there either, so the walk stops short of it as for every other command.
+    for (const Case& c : {Case{0, 4, 4}, Case{kCommandStow, 4, 4}, Case{kCommandLoad, 4, 4},
+                          Case{kCommandArmChange, 4, 4}, Case{kCommandSplit, 4, 4}}) {
         SCOPED_TRACE(c.command);
         Field f;
         f.w.Troop(0, battle::kTank, 3, 1);  // passed
@@ -177,6 +178,7 @@ TEST(PathMove, HeldHexesArePassedButNeverStoppedOn) {
         EXPECT_EQ(f.Burnt(), c.burnt);
         EXPECT_TRUE(f.G().IsTroopStandingAt(5, 1, 2, 0, last));  // the holder stays
         EXPECT_TRUE(f.G().IsTroopStandingAt(3, 1, 2, 0, 1));
+        EXPECT_TRUE(f.G().IsTroopStandingAt(c.stopCol, 1, 2, 0, f.me));  // and the mover has a cell
     }
 }
 
@@ -544,7 +546,21 @@ TEST(ComputerMove, StopHexFollowsHeldHexesMoveModesAndZones) {
              ASSERT_TRUE(w.G().GetBuilding(0).AddStowed(w.G(), 0, w.Add(0, ai::kTank, 6, 2)));
          },
          kCommandStow, 0, 5, 4, 4},
-        {"arm change in the held town", ai::kTank, holder, kCommandArmChange, 0, 5, 5, -1},
+        {"arm change in the held town, stowing off: short of it", ai::kTank, holder, kCommandArmChange, 0, 5,
+         4, 4},
+        {"arm change in the held town, stowed there", ai::kTank,
+         [](World& w) {
+             w.Rule(6);
+             w.Add(0, ai::kTank, 5, 1);
+         },
+         kCommandArmChange, 0, 5, 5, -1},
+        {"arm change in the held town, its slots full", ai::kTank,
+         [](World& w) {
+             w.Rule(6);
+             w.Add(0, ai::kTank, 5, 1);
+             ASSERT_TRUE(w.G().GetBuilding(0).AddStowed(w.G(), 0, w.Add(0, ai::kTank, 6, 2)));
+         },
+         kCommandArmChange, 0, 5, 4, 4},
         {"arm change on a held hex without a building", ai::kTank,
          [](World& w) { w.Add(0, ai::kTank, 6, 1); }, kCommandArmChange, 0, 6, 5, -1},
         {"load into the named carrier", ai::kTank, [](World& w) { w.arg2 = w.Add(0, ai::kCarrier, 5, 1); },

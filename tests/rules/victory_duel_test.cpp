@@ -331,9 +331,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Turn limit: the lead (human) side wins when the byte is 1 and loses when it is 0; a
         // limit not yet reached lets the next turn begin.
         Case("TurnLimitLeadWins", kFlow, kComputer, TurnLimit(1, 1), {},
-             {1, {4, 104, 0}, {1, 1, 0}, kHuman, kComputer, {}}),
+             {kGameOverTurnLimit, {4, 104, 0}, {1, 1, 0}, kHuman, kComputer, {}}),
         Case("TurnLimitLeadLoses", kFlow, kComputer, TurnLimit(1, 0), {},
-             {1, {104, 4, 0}, {1, 1, 0}, kComputer, kHuman, {}}),
+             {kGameOverTurnLimit, {104, 4, 0}, {1, 1, 0}, kComputer, kHuman, {}}),
         Case("TurnLimitNotReachedGoesOn", kFlow, kComputer, TurnLimit(2, 1), {},
              {0, {0, 0, 0}, {1, 1, 0}, kNone, kNone, {}})),
     [](const ::testing::TestParamInfo<DuelCase>& info) { return std::string(info.param.name); });

@@ -463,7 +463,7 @@ TEST_P(GameEndFlow, EndsAndPostsTheReportOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, GameEndFlow,
-                         ::testing::Values(FlowEndCase{"TurnLimit", false, 2, 1, 104, 4, 1},
+                         ::testing::Values(FlowEndCase{"TurnLimit", false, 2, kGameOverTurnLimit, 104, 4, 1},
                                            FlowEndCase{"EliminationInTheFirstTurn", true, 1, 2, 0, 1, 2}),
                          [](const ::testing::TestParamInfo<FlowEndCase>& info) {
                              return std::string(info.param.name);

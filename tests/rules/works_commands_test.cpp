@@ -107,6 +107,18 @@ TEST(WorksSplit, RefusedWhenTheListIsFullOrTheStrengthLeavesNothing) {
     EXPECT_FALSE(w.G().IsTroopAtHex(5, 4, 2));
 }
 
+TEST(WorksSplit, NeverOntoAHexAnotherTroopHolds) {
+    World w;
+    const int a = w.Troop(0, kTank, 4, 4, 50);
+    const int enemy = w.Troop(1, kTank, 5, 4);
+    w.Act(0, a);
+    const int count = w.G().Troops().List(0).count;
+    EXPECT_EQ(w.G().SplitTroop(5, 4, 20, false), -1);
+    EXPECT_EQ(w.T(0, a).strength, 50);
+    EXPECT_EQ(w.G().Troops().List(0).count, count);
+    EXPECT_TRUE(w.G().IsTroopStandingAt(5, 4, 2, 1, enemy));
+}
+
 TEST(WorksSplit, SplitOffPartAloneIsIntercepted) {
     World w;
     const int a = w.Troop(0, kTank, 3, 4, 50);

@@ -61,6 +61,27 @@ public:
                 return false;
             }
         }
+        return CheckStartHexes(error);
+    }
+
+    // Every unit on the map starts on terrain its movement type can enter.
+    bool CheckStartHexes(std::string& error) const {
+        for (int side = 0; side < kSideLists; ++side) {
+            for (const BRPCTroop& t : m_.troops[side]) {
+                if (t.flags & (kTroopAboard | kTroopStowed)) continue;
+                if (t.col >= m_.Width() || t.row >= m_.Height()) {
+                    error = "a unit of side " + std::to_string(side) + " stands off the map";
+                    return false;
+                }
+                const BRPCScenarioCell& c = m_.cells[static_cast<size_t>(t.col + t.row * m_.Width())];
+                const int moveType = master_.GetWeapon(t.weapon).moveType;
+                if (master_.GetLandMoveCost(c.terrain, c.road != 0, moveType) == 0) {
+                    error = "a unit of side " + std::to_string(side) + " at " + std::to_string(t.col) + "," +
+                            std::to_string(t.row) + " cannot stand on its terrain";
+                    return false;
+                }
+            }
+        }
         return true;
     }
 
@@ -352,6 +373,10 @@ private:
                 const int col = std::stoi(w.at(1)), row = std::stoi(w.at(2)), weapon = FindWeapon(w.at(3));
                 if (weapon < 0 || col >= m_.Width() || row >= m_.Height())
                     return Fail("missile <col> <row> <weapon>");
+                constexpr int kMissileType = 34;
+                if (master_.GetWeapon(weapon).weaponType != kMissileType)
+                    return Fail("missile names no missile");
+                if (Num(o, "stock", 2) < 1) return Fail("a missile base stocks at least one missile");
                 BRPCScenarioCell& c = m_.Cell(col, row);
                 c.missileWeapon = static_cast<uint16_t>(weapon + 1);
                 c.missileReload = static_cast<uint8_t>(Num(o, "reload", 3));
