@@ -140,8 +140,10 @@ TEST_F(ThinkProgressTest, AClickOnTheButtonActsFromTheAnimationThread) {
         LetFramesPass();
         ClickAt(240, 20);
         if (c.battle) {
-            EXPECT_TRUE(WaitRunning([&] { return G().stopRequestedInBattle == 1; }));
-            EXPECT_EQ(G().closeRequestedInBattle, 0);
+            // The flags are plain bytes of the game, shared with the animation thread.
+            auto flag = [](uint8_t& f) { return std::atomic_ref<uint8_t>(f).load(); };
+            EXPECT_TRUE(WaitRunning([&] { return flag(G().stopRequestedInBattle) == 1; }));
+            EXPECT_EQ(flag(G().closeRequestedInBattle), 0);
             EXPECT_FALSE(G().Requests().pauseRequested.load());
         } else if (c.delegated) {
             EXPECT_TRUE(WaitRunning([&] { return main->Saw(BRPCMsg::MainCancelDelegation); }));
