@@ -35,6 +35,16 @@ std::string PicturePath(const BRPCGame& game, const char* name) {
     return path;
 }
 
+// A new colour picture of the screen's kind.
+std::unique_ptr<kwCBitmap> NewPicture(int w, int h) {
+    auto bitmap = std::make_unique<kwCBitmap>();
+    HDC screen = GetDC(nullptr);
+    bitmap->Create(screen, w, h);
+    if (screen) ReleaseDC(nullptr, screen);
+    if (!bitmap->GetHandle()) return nullptr;
+    return bitmap;
+}
+
 }  // namespace
 
 std::unique_ptr<kwCBitmap> LoadInfoPicture(const BRPCGame& game, const char* name) {
@@ -56,9 +66,8 @@ std::unique_ptr<kwCBitmap> LoadInfoPicture(const BRPCGame& game, const char* nam
 
 std::unique_ptr<kwCBitmap> CutInfoPicture(const kwCBitmap* whole, const RECT& rect) {
     if (!CellInside(whole, rect)) return nullptr;
-    auto part = std::make_unique<kwCBitmap>();
-    part->Create(nullptr, rect.right - rect.left, rect.bottom - rect.top);
-    if (!part->GetHandle()) return nullptr;
+    auto part = NewPicture(rect.right - rect.left, rect.bottom - rect.top);
+    if (!part) return nullptr;
     part->DrawBitmap(0, 0, whole->GetHandle(), rect);
     return part;
 }
@@ -67,9 +76,8 @@ std::unique_ptr<kwCBitmap> CopyInfoPicture(const kwCBitmap* source) {
     if (!source || !source->GetHandle()) return nullptr;
     int size[2];
     source->GetSize(size);
-    auto copy = std::make_unique<kwCBitmap>();
-    copy->Create(nullptr, size[0], size[1]);
-    if (!copy->GetHandle()) return nullptr;
+    auto copy = NewPicture(size[0], size[1]);
+    if (!copy) return nullptr;
     copy->DrawBitmap(0, 0, source->GetHandle(), RECT{0, 0, size[0], size[1]});
     return copy;
 }

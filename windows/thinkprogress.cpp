@@ -263,3 +263,34 @@ int BRPCThinkProgressWindow::OnMessage(kwCMessage* msg) {
     msg->result = 0;
     return 1;
 }
+
+void BRPCThinkWindowHost::Open() {
+    if (window_ && IsWindow(window_->GetHandle())) {
+        SetWindowPos(window_->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        return;
+    }
+    window_ = new BRPCThinkProgressWindow(&main_, game_);
+}
+
+void BRPCThinkWindowHost::Close() {
+    BRPCThinkProgressWindow* window = window_;
+    window_ = nullptr;
+    if (window && IsWindow(window->GetHandle())) DestroyWindow(window->GetHandle());
+}
+
+void BRPCThinkWindowHost::ForwardProgress(int percent) {
+    if (window_ && IsWindow(window_->GetHandle()))
+        window_->PostProgress(percent);
+    else
+        game_.ReleaseThinkProgress();
+}
+
+void BRPCThinkWindowHost::ShowPaused(bool paused) {
+    if (window_ && IsWindow(window_->GetHandle()))
+        PostMessageA(window_->GetHandle(), paused ? BRPCMsg::ThinkShowPaused : BRPCMsg::ThinkShowRunning, 0,
+                     0);
+}
+
+void BRPCThinkWindowHost::SetAcceptsClicks(bool on) {
+    if (window_) window_->SetAcceptsClicks(on);
+}

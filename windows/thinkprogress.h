@@ -108,3 +108,28 @@ private:
     // Both threads draw into the background and onto the window; one draw at a time.
     std::mutex drawMutex_;
 };
+
+// The main window's side of the think-progress window: it keeps the one window and answers the
+// main-window messages that open, close and feed it, so each handler is one call.
+class BRPCThinkWindowHost {
+public:
+    BRPCThinkWindowHost(kwCWindow& main, BRPCGame& game) : main_(main), game_(game) {}
+    ~BRPCThinkWindowHost() { Close(); }
+
+    // MainOpenThinkWindow: makes the window, or raises the one there is.
+    void Open();
+    // MainCloseThinkWindow and MainCancelDelegation: destroys the window.
+    void Close();
+    // MainThinkProgress and reports without a request: to the window, or released at once.
+    void ForwardProgress(int percent);
+    // Posts ThinkShowPaused / ThinkShowRunning (the stop and resume menu commands).
+    void ShowPaused(bool paused);
+    // Cleared while the main window's own questions are open.
+    void SetAcceptsClicks(bool on);
+    BRPCThinkProgressWindow* Window() const { return window_; }
+
+private:
+    kwCWindow& main_;
+    BRPCGame& game_;
+    BRPCThinkProgressWindow* window_ = nullptr;  // deletes itself when its window is destroyed
+};

@@ -173,3 +173,39 @@ TEST_F(ThinkProgressTest, ClicksOutsideTheButtonOrWhileRefusedDoNothing) {
 
 }  // namespace
 }  // namespace popuptest
+
+namespace popuptest {
+namespace {
+
+TEST_F(ThinkProgressTest, TheHostKeepsOneWindowAndReleasesReportsWithoutOne) {
+    BRPCThinkWindowHost host(*main, G());
+    host.Open();
+    BRPCThinkProgressWindow* first = host.Window();
+    host.Open();
+    EXPECT_EQ(host.Window(), first);
+    host.Close();
+    EXPECT_EQ(host.Window(), nullptr);
+    // With no window a waiting report is answered at once.
+    struct Flow : BRPCFlowWindow {
+        BRPCThinkWindowHost* host;
+        bool PostToMain(uint32_t msg, uintptr_t wParam, intptr_t) override {
+            if (msg == BRPCMsg::MainThinkProgress) host->ForwardProgress(static_cast<int>(wParam));
+            return msg == BRPCMsg::MainThinkProgress;
+        }
+    } flow;
+    flow.host = &host;
+    G().SetFlowWindow(&flow);
+    std::atomic<bool> done{false};
+    std::thread thinker([&] {
+        G().NotifyThinkProgress(100, true);
+        done = true;
+    });
+    const bool released = WaitFor([&] { return done.load(); });
+    if (!released) G().Requests().ReleaseAllForStop();
+    thinker.join();
+    G().SetFlowWindow(nullptr);
+    EXPECT_TRUE(released);
+}
+
+}  // namespace
+}  // namespace popuptest
