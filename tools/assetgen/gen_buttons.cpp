@@ -171,7 +171,8 @@ Image Income() {
     cairo_rectangle(cr, 1, 1, 262, 166);
     cairo_stroke(cr);
     Cells(cr, {{264, 0, 112, 32, BtnState::Normal, u8"OK"}, {264, 32, 112, 32, BtnState::Pressed, u8"OK"}});
-    for (int k = 0; k < 9; ++k) FillRect(cr, 264, 64 + 10 * k, 128, 10, SideColour(k < 8 ? k + 1 : 0));
+    // Gauge bar fills by owner byte: 0 neutral, 1-8 the countries.
+    for (int k = 0; k < 9; ++k) FillRect(cr, 264, 64 + 10 * k, 128, 10, SideColour(k));
     return canvas.ToOpaque(kPanelFace);
 }
 

@@ -1,0 +1,66 @@
+// The popups on the generated pictures and the game's fonts: the cells they copy exist and the
+// bar is drawn where it belongs.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "game/game.h"
+#include "game/hexgeometry.h"
+#include "w32/gdi/gdi.h"
+#include "w32/ui/msgbox_policy.h"
+#include "w32/wm/test.h"
+#include "windows/eventnotice.h"
+#include "windows/thinkprogress.h"
+
+namespace {
+
+using namespace w32;
+
+class ShippedArtTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::Init();
+        SetMessageBoxPolicy([](HWND, const char*, const char*, UINT) { return 1; });
+        BRPCGameSetup s;
+        s.programFolder = std::string(BRK_PROGRAM_DIR) + "/";
+        s.resources = &provider;
+        s.useEnvironment = false;
+        s.createSaveFolders = false;
+        game = std::make_unique<BRPCGame>(s);
+    }
+    void TearDown() override {
+        game.reset();
+        SetMessageBoxPolicy(nullptr);
+        test::Shutdown();
+    }
+    static COLORREF PixelOf(kwCBitmap* picture, int x, int y) {
+        BRPCPictureCanvas canvas(picture);
+        return GetPixel(canvas.Dc(), x, y);
+    }
+    BRPCFileResourceProvider provider;
+    std::unique_ptr<BRPCGame> game;
+};
+
+TEST_F(ShippedArtTest, TheThinkBarFillsItsShareInTheCountrysColour) {
+    game->TurnState().current = 2;
+    auto* window = new BRPCThinkProgressWindow(nullptr, *game);
+    ASSERT_TRUE(window->HasPictures());
+    window->SetProgress(50);
+    const COLORREF filled = PixelOf(window->Background(), 80 + 20, 50);
+    const COLORREF empty = PixelOf(window->Background(), 80 + 180, 50);
+    EXPECT_NE(filled, empty);
+    window->SetProgress(100);
+    EXPECT_EQ(PixelOf(window->Background(), 80 + 180, 50), filled);
+    DestroyWindow(window->GetHandle());
+}
+
+TEST_F(ShippedArtTest, EveryPopupFindsItsPicture) {
+    EXPECT_NE(BRPCEventNotice(nullptr, *game, 1, 0, 0).Picture(), nullptr);
+    for (const char* name : {"occupation.bmp", "destruction.bmp", "repair.bmp", "end_s.bmp", "panel_fig1.bmp",
+                             "merge.bmp", "income.bmp", "filltroop.bmp"})
+        EXPECT_NE(LoadInfoPicture(*game, name), nullptr) << name;
+}
+
+}  // namespace

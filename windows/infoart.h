@@ -1,0 +1,109 @@
+#pragma once
+// Shared pieces of the picture popups: loading a picture from the picture folder without
+// letting a bad file end the program, drawing text and cells into a working picture, the unit
+// picture and machine icons of a troop, and a modal dialog base that paints itself from its
+// picture.
+
+#include <memory>
+#include <string>
+
+#include "framework/bitmap.h"
+#include "framework/dialog.h"
+#include "w32/types.h"
+
+class BRPCGame;
+struct BRPCWeapon;
+class kwCFont;
+
+// Dialog templates of the popups: 101 a borderless popup, 113 the attack preview, 118 the
+// framed merge and split dialog.
+constexpr int kPopupTemplate = 101;
+constexpr int kAttackArmsTemplate = 113;
+constexpr int kMergeTemplate = 118;
+void RegisterPopupTemplates();
+
+// Game font indexes by (height, weight).
+enum : int { kFont16 = 0, kFont16Bold = 1, kFont14 = 2, kFont14Bold = 3, kFont12 = 4, kFont12Bold = 5 };
+// Shared picture indexes of the game object.
+enum : int { kShareCategory = 2, kShareUnit32 = 7, kShareMinkan32 = 8, kSharePanelBtn = 10 };
+
+// Reads a picture of the picture folder (bmp\); the whole file, or only rect of it. A file
+// that cannot be read gives null (its error is dropped: the window then draws nothing).
+std::unique_ptr<kwCBitmap> LoadInfoPicture(const BRPCGame& game, const char* name);
+std::unique_ptr<kwCBitmap> LoadInfoPicture(const BRPCGame& game, const char* name, const w32::RECT& rect);
+// A new picture of the cell rect of whole; null when whole is null or the cell lies outside it.
+std::unique_ptr<kwCBitmap> CutInfoPicture(const kwCBitmap* whole, const w32::RECT& rect);
+// A copy of a picture of the same size (null for null).
+std::unique_ptr<kwCBitmap> CopyInfoPicture(const kwCBitmap* source);
+
+// The cell of a 32 x 32 unit picture: picture numbers of 100 and more are civilian pictures
+// in a row of their own; the others are columns of 16 per country block.
+struct BRPCUnitCell {
+    bool civilian;
+    w32::RECT rect;
+};
+BRPCUnitCell UnitPictureCell(int picture, int country);
+// Whether rect lies wholly inside bitmap (a cell taken from a file number is checked first).
+bool CellInside(const kwCBitmap* bitmap, const w32::RECT& rect);
+
+// Drawing into a working picture. Every operation does nothing without the picture.
+class BRPCPictureCanvas {
+public:
+    explicit BRPCPictureCanvas(kwCBitmap* target);
+    ~BRPCPictureCanvas();
+    BRPCPictureCanvas(const BRPCPictureCanvas&) = delete;
+    BRPCPictureCanvas& operator=(const BRPCPictureCanvas&) = delete;
+
+    bool Ok() const { return dc_ != nullptr; }
+    w32::HDC Dc() const { return dc_; }
+    // Copies a cell of source to (x, y); checked against both pictures.
+    void Copy(int x, int y, const kwCBitmap* source, const w32::RECT& cell);
+    // The same, black transparent.
+    void CopyKeyed(int x, int y, const kwCBitmap* source, const w32::RECT& cell);
+    // One line of Shift-JIS text, transparent, no prefix processing; flags add DT_RIGHT etc.
+    void Text(const std::string& text, const w32::RECT& rect, kwCFont* font, w32::COLORREF colour,
+              w32::UINT flags = 0);
+
+private:
+    kwCBitmap* target_;
+    w32::HDC dc_ = nullptr;
+    w32::HGDIOBJ previous_ = nullptr;
+};
+
+// The unit picture of a weapon for a country at (x, y), black transparent.
+void DrawUnitPicture(BRPCPictureCanvas& canvas, const BRPCGame& game, const BRPCWeapon& weapon, int country,
+                     int x, int y);
+// n machine icons of a weapon from (x, y) every step pixels, in colour row (country + 1, 0 grey).
+void DrawMachineIcons(BRPCPictureCanvas& canvas, const BRPCGame& game, const BRPCWeapon& weapon, int row,
+                      int x, int y, int step, int n);
+
+// printf into a byte string (the formats are ASCII, the arguments Shift-JIS).
+std::string FormatSJ(const char* format, ...);
+
+// Places a window of size w x h centred on the owner's client area (the desktop work area
+// without an owner) and fits it wholly into the work area.
+void CentreOnOwner(kwCWindow& window, w32::HWND owner, int w, int h);
+// The size of a window whose client area is w x h.
+void WindowSizeForClient(w32::HWND hwnd, int w, int h, int& outW, int& outH);
+
+// A modal popup that paints itself from a picture: WM_PAINT and WM_ERASEBKGND come from the
+// picture, WM_MOVING keeps it on the work area, a right click or WM_CLOSE ends it with 0.
+class BRPCPictureDialog : public kwCDialog {
+public:
+    BRPCPictureDialog(int templateId, kwCWindow* owner, BRPCGame& game);
+    int OnMessage(kwCMessage* msg) override;
+    // The picture painted; null before one is set or when it could not be read.
+    kwCBitmap* Picture() const { return picture_.get(); }
+    BRPCGame& Game() const { return game_; }
+    kwCWindow* Owner() const { return owner_; }
+
+protected:
+    w32::HWND OwnerHandle() const;
+    // Ends the modal run with result (the dialog's Close path).
+    void End(int value);
+    std::unique_ptr<kwCBitmap> picture_;
+    BRPCGame& game_;
+    kwCWindow* owner_;
+    // Answer WM_NCHITTEST with the caption code (dragged by any point).
+    bool dragAnywhere_ = false;
+};
