@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/request_window.h"
+#include "windows/think_messages.h"  // the think-progress window and its thread
 
 namespace BRPCMsg {
 // Main window (from its children, the think window's thread and itself).
@@ -47,13 +48,11 @@ constexpr uint32_t MainOpenWeaponDetail = 1171;
 constexpr uint32_t MainCloseWeaponDetail = 1172;
 constexpr uint32_t MainToggleReconLayer = 1173;
 constexpr uint32_t MainToggleTroopLayer = 1174;
-constexpr uint32_t MainResume = 1176;
 constexpr uint32_t MainToggleJammingMarks = 1178;
 constexpr uint32_t MainToggleZocMarks = 1179;
 constexpr uint32_t MainRefreshBgmVolume = 1180;
 constexpr uint32_t MainOpenTransportTable = 1181;
 constexpr uint32_t MainCloseTransportTable = 1182;
-constexpr uint32_t MainCancelDelegation = 1183;
 constexpr uint32_t MainOpenLandAvoidTable = 1184;
 constexpr uint32_t MainCloseLandAvoidTable = 1185;
 // The battle scene has ended (posted by the scene's window).
@@ -104,10 +103,6 @@ constexpr uint32_t ToolEnableEndButtons = 1143;
 constexpr uint32_t ListRefresh = 1129;
 constexpr uint32_t ListRebuild = 1130;
 constexpr uint32_t TroopListShowCountry = 1131;
-
-// Think-progress window.
-constexpr uint32_t ThinkShowRunning = 1130;
-constexpr uint32_t ThinkShowPaused = 1131;
 }  // namespace BRPCMsg
 
 // Menu commands of the main menu (menu 102) and the accelerators (table 130).

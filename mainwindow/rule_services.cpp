@@ -88,7 +88,7 @@ void BRPCRuleServices::ShowPillboxDamageNotice(const BRPCPillbox& now, const BRP
     main_.Subsystems().infoWindows->ShowPillboxDamageNotice(Owner(), now, before);
 }
 void BRPCRuleServices::ShowRepairNotice(const BRPCBuilding& now, const BRPCBuilding& before) {
-    main_.Subsystems().infoWindows->ShowBuildingDamageNotice(Owner(), now, before, true);
+    main_.Subsystems().infoWindows->ShowRepairNotice(Owner(), now, before);
 }
 
 void BRPCRuleServices::ShowGameEndNotice(int country, int reason) {

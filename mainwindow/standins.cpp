@@ -1,5 +1,7 @@
 #include "mainwindow/standins.h"
 
+#include "mainwindow/installed_infowindows.h"
+
 #include <cstring>
 
 #include "framework/application.h"
@@ -311,7 +313,7 @@ bool BRPCScreensStandIn::RunNewGameDialog(BRPCMainWindow& owner, int mode, std::
 
 BRPCSubsystems MakeInstalledSubsystems() {
     static BRPCGameWindowsStandIn gameWindows;
-    static BRPCInfoWindowsStandIn infoWindows;
+    static BRPCInstalledInfoWindows infoWindows;
     static BRPCScreensStandIn screens;
     static BRPCBattleSceneStandIn battleScene;
     return BRPCSubsystems{&gameWindows, &infoWindows, &screens, &battleScene};

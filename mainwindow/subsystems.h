@@ -72,6 +72,9 @@ public:
                                           const BRPCBuilding& before, bool repair) = 0;
     virtual void ShowPillboxDamageNotice(w32::HWND owner, const BRPCPillbox& now,
                                          const BRPCPillbox& before) = 0;
+    virtual void ShowRepairNotice(w32::HWND owner, const BRPCBuilding& now, const BRPCBuilding& before) {
+        ShowBuildingDamageNotice(owner, now, before, true);
+    }
 };
 
 // Setup, results and settings screens.

@@ -25,14 +25,6 @@ HWND MakeChildControl(HWND parent, const char* className, const char* text, DWOR
     return h;
 }
 
-void WindowSizeForClient(HWND window, int clientWidth, int clientHeight, int& width, int& height) {
-    RECT r{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
-    width = r.right - r.left;
-    height = r.bottom - r.top;
-}
-
 RECT ScreenWorkArea() {
     RECT r{0, 0, 0, 0};
     if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0) || r.right <= r.left)

@@ -3,6 +3,7 @@
 // game object's fonts, client-area sizing and the empty dialog templates themselves.
 
 #include "w32/w32.h"
+#include "windows/infoart.h"
 
 class BRPCGame;
 class kwCWindow;
@@ -14,8 +15,7 @@ w32::HFONT GetScreenFont(const BRPCGame* game, int height, int weight);
 w32::HWND MakeChildControl(w32::HWND parent, const char* className, const char* text, w32::DWORD style,
                            int id, int x, int y, int width, int height, w32::HFONT font);
 
-// The window rectangle (width, height) that gives the window a client area of the size.
-void WindowSizeForClient(w32::HWND window, int clientWidth, int clientHeight, int& width, int& height);
+// WindowSizeForClient (the window size that gives a client area) comes from the popups' helpers.
 
 // The desktop work area.
 w32::RECT ScreenWorkArea();

@@ -22,10 +22,6 @@ RECT ButtonCell(bool delegated, int state, bool held) {
     const int y = held ? 184 : 160;
     return RECT{x, y, x + 48, y + 24};
 }
-
-// The game's byte flags are shared with the game-flow thread; reach them atomically.
-uint8_t LoadFlag(uint8_t& flag) { return std::atomic_ref<uint8_t>(flag).load(); }
-void StoreFlag(uint8_t& flag, uint8_t v) { std::atomic_ref<uint8_t>(flag).store(v); }
 }  // namespace
 
 BRPCThinkClick ThinkButtonAction(bool battle, bool delegated, bool paused) {
@@ -172,11 +168,11 @@ void BRPCThinkProgressWindow::HandleClick() {
     ScreenToClient(hwnd, &p);
     if (!InButton(p.x, p.y)) return;
     HWND main = parent ? parent->GetHandle() : nullptr;
-    switch (ThinkButtonAction(LoadFlag(game_.battleInProgress) != 0, game_.Requests().delegation.load(),
+    switch (ThinkButtonAction(game_.battleInProgress.load() != 0, game_.Requests().delegation.load(),
                               game_.IsPaused())) {
         case BRPCThinkClick::MarkStop:
-            StoreFlag(game_.stopRequestedInBattle, 1);
-            StoreFlag(game_.closeRequestedInBattle, 0);
+            game_.stopRequestedInBattle.store(1);
+            game_.closeRequestedInBattle.store(0);
             break;
         case BRPCThinkClick::CancelDelegation:
             PostMessageA(main, BRPCMsg::MainCancelDelegation, 0, 0);

@@ -12,20 +12,9 @@
 #include "framework/bitmap.h"
 #include "framework/thread.h"
 #include "framework/window.h"
+#include "windows/think_messages.h"
 
 class BRPCGame;
-
-namespace BRPCMsg {
-// Messages of the think-progress window.
-constexpr uint32_t ThinkProgress = 1129;
-constexpr uint32_t ThinkShowRunning = 1130;
-constexpr uint32_t ThinkShowPaused = 1131;
-constexpr uint32_t ThinkResumePressed = 1132;
-constexpr uint32_t ThinkStopPressed = 1133;
-// Main-window messages the window's thread posts.
-constexpr uint32_t MainResume = 1176;
-constexpr uint32_t MainCancelDelegation = 1183;
-}  // namespace BRPCMsg
 
 // What a click on the button does.
 enum class BRPCThinkClick {

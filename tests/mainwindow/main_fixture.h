@@ -87,6 +87,7 @@ protected:
         RegisterMainWindowResources();
         subsystems = MakeInstalledSubsystems();
         subsystems.screens = &screens;
+        subsystems.infoWindows = &infoWindows;  // the notices answer at once
     }
     void TearDown() override {
         if (main && IsWindow(main->GetHandle())) {
@@ -140,6 +141,7 @@ protected:
     std::string folder;
     ScriptedScreens screens;
     BRPCSubsystems subsystems;
+    BRPCInfoWindowsStandIn infoWindows;
     std::unique_ptr<BRPCGame> game;
     BRPCMainWindow* main = nullptr;
     std::vector<std::string> shell;

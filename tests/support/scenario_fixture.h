@@ -173,6 +173,8 @@ class Scenario {
         game->RulesInForce().SetRule(17, 1);
         game->TurnState().current = kNoCountry;
         game->TurnState().viewer = 8;
+        // A test never writes autosaves into the build tree (nor waits on a failed one's box).
+        game->SetAutosaveWriter([](const std::string&) { return true; });
     }
 
     // Master data; call Commit after the last one (indexes follow the order of the calls).

@@ -140,10 +140,8 @@ TEST_F(ThinkProgressTest, AClickOnTheButtonActsFromTheAnimationThread) {
         LetFramesPass();
         ClickAt(240, 20);
         if (c.battle) {
-            // The flags are plain bytes of the game, shared with the animation thread.
-            auto flag = [](uint8_t& f) { return std::atomic_ref<uint8_t>(f).load(); };
-            EXPECT_TRUE(WaitRunning([&] { return flag(G().stopRequestedInBattle) == 1; }));
-            EXPECT_EQ(flag(G().closeRequestedInBattle), 0);
+            EXPECT_TRUE(WaitRunning([&] { return G().stopRequestedInBattle.load() == 1; }));
+            EXPECT_EQ(G().closeRequestedInBattle.load(), 0);
             EXPECT_FALSE(G().Requests().pauseRequested.load());
         } else if (c.delegated) {
             EXPECT_TRUE(WaitRunning([&] { return main->Saw(BRPCMsg::MainCancelDelegation); }));

@@ -1,0 +1,71 @@
+#include "mainwindow/installed_infowindows.h"
+
+#include <optional>
+
+#include "framework/application.h"
+#include "mainwindow/mainwindow.h"
+#include "windows/notices.h"
+#include "windows/thinkprogress.h"
+
+namespace {
+
+// The notices open over the program's main window; none when it is gone.
+std::optional<BRPCNoticeWindows> Notices() {
+    kwCWindow* main = kwCApplication::Instance().GetMainWindow();
+    if (!main) return std::nullopt;
+    auto* window = static_cast<BRPCMainWindow*>(main);
+    return BRPCNoticeWindows(window->Game(), *window);
+}
+
+BRPCThinkProgressWindow* Think(kwCWindow* window) { return static_cast<BRPCThinkProgressWindow*>(window); }
+
+}  // namespace
+
+kwCWindow* BRPCInstalledInfoWindows::CreateThinkWindow(BRPCMainWindow& owner) {
+    return new BRPCThinkProgressWindow(&owner, owner.Game());
+}
+
+void BRPCInstalledInfoWindows::PostThinkProgress(kwCWindow* think, int percent) {
+    Think(think)->PostProgress(percent);
+}
+
+bool BRPCInstalledInfoWindows::IsThinkButtonActive(kwCWindow* think) { return Think(think)->AcceptsClicks(); }
+
+void BRPCInstalledInfoWindows::SetThinkButtonActive(kwCWindow* think, bool active) {
+    Think(think)->SetAcceptsClicks(active);
+}
+
+void BRPCInstalledInfoWindows::RunIncomeDialog(BRPCMainWindow& owner) {
+    BRPCNoticeWindows(owner.Game(), owner).ShowIncome();
+}
+
+int BRPCInstalledInfoWindows::RunFillTroopDialog(BRPCMainWindow& owner, int index, int amount) {
+    return BRPCNoticeWindows(owner.Game(), owner).AskFillTroop(index, amount);
+}
+
+void BRPCInstalledInfoWindows::ShowEventNotice(w32::HWND, int code, int list, int index) {
+    if (auto notices = Notices()) notices->ShowEventNotice(code, list, index);
+}
+
+void BRPCInstalledInfoWindows::ShowGameEndNotice(w32::HWND, int country, int reason) {
+    if (auto notices = Notices()) notices->ShowGameEndNotice(country, reason);
+}
+
+void BRPCInstalledInfoWindows::ShowOccupationNotice(w32::HWND, const BRPCBuilding& now,
+                                                    const BRPCBuilding& before) {
+    if (auto notices = Notices()) notices->ShowOccupationNotice(now, before);
+}
+
+void BRPCInstalledInfoWindows::ShowBuildingDamageNotice(w32::HWND, const BRPCBuilding& now,
+                                                        const BRPCBuilding& before, bool repair) {
+    if (auto notices = Notices()) notices->ShowBuildingDamageNotice(now, before, repair ? 1 : 0);
+}
+
+void BRPCInstalledInfoWindows::ShowPillboxDamageNotice(w32::HWND, const BRPCPillbox& now,
+                                                       const BRPCPillbox& before) {
+    if (auto notices = Notices()) notices->ShowPillboxDamageNotice(now, before);
+}
+
+void BRPCInstalledInfoWindows::ShowRepairNotice(w32::HWND, const BRPCBuilding& now, const BRPCBuilding& before) {
+    if (auto notices = Notices()) notices->ShowRepairNotice(now, before);
+}

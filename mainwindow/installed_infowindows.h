@@ -1,0 +1,22 @@
+#pragma once
+// The information windows and notices the program installs: the real think-progress window,
+// notices, replenish question and income report, and the stand-ins for the windows still to come.
+
+#include "mainwindow/standins.h"
+
+class BRPCInstalledInfoWindows : public BRPCInfoWindowsStandIn {
+public:
+    kwCWindow* CreateThinkWindow(BRPCMainWindow& owner) override;
+    void PostThinkProgress(kwCWindow* think, int percent) override;
+    bool IsThinkButtonActive(kwCWindow* think) override;
+    void SetThinkButtonActive(kwCWindow* think, bool active) override;
+    void RunIncomeDialog(BRPCMainWindow& owner) override;
+    int RunFillTroopDialog(BRPCMainWindow& owner, int index, int amount) override;
+    void ShowEventNotice(w32::HWND owner, int code, int list, int index) override;
+    void ShowGameEndNotice(w32::HWND owner, int country, int reason) override;
+    void ShowOccupationNotice(w32::HWND owner, const BRPCBuilding& now, const BRPCBuilding& before) override;
+    void ShowBuildingDamageNotice(w32::HWND owner, const BRPCBuilding& now, const BRPCBuilding& before,
+                                  bool repair) override;
+    void ShowPillboxDamageNotice(w32::HWND owner, const BRPCPillbox& now, const BRPCPillbox& before) override;
+    void ShowRepairNotice(w32::HWND owner, const BRPCBuilding& now, const BRPCBuilding& before) override;
+};
