@@ -312,6 +312,16 @@ void BRPCMainWindow::PlayEffect(int slot) {
     if (sound_ && game_.Settings().playSe) sound_->Play(slot, 1);
 }
 
+void BRPCMainWindow::RefreshInfoPanelView() { PostTo(kPanel, BRPCMsg::PanelRefreshView); }
+
+void BRPCMainWindow::PlaySoundEffect(int id) {
+    // The map window has checked the PlaySE setting already.
+    std::lock_guard<std::recursive_mutex> lock(soundMutex_);
+    if (sound_) sound_->Play(id, 1);
+}
+
+void BRPCMainWindow::HideQuickTroop() {}
+
 // ---- Sound -----------------------------------------------------------------------------------
 
 void BRPCMainWindow::LoadSounds() {

@@ -7,6 +7,7 @@
 #include "framework/profile.h"
 #include "game/game.h"
 #include "game/textreader.h"
+#include "mainwindow/installed.h"
 #include "mainwindow/main_messages.h"
 #include "mainwindow/mainwindow.h"
 #include "w32/gdi/gdi.h"
@@ -310,9 +311,9 @@ bool BRPCScreensStandIn::RunNewGameDialog(BRPCMainWindow& owner, int mode, std::
 // ---- The installation point ------------------------------------------------------------------
 
 BRPCSubsystems MakeInstalledSubsystems() {
-    static BRPCGameWindowsStandIn gameWindows;
+    static BRPCInstalledGameWindows gameWindows;
     static BRPCInfoWindowsStandIn infoWindows;
-    static BRPCScreensStandIn screens;
+    static BRPCInstalledScreens screens;
     static BRPCBattleSceneStandIn battleScene;
     return BRPCSubsystems{&gameWindows, &infoWindows, &screens, &battleScene};
 }
