@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mapwindow.h"
+#include "mainwindow/toolwindow.h"
 #include "screens/newgame_dialog.h"
 #include "screens/rule_dialogs.h"
 #include "screens/title.h"
@@ -32,6 +33,13 @@ kwCWindow* BRPCInstalledGameWindows::CreateMapWindow(BRPCMainWindow& owner) {
         row = topLeft[1];
     });
     return map;
+}
+
+kwCWindow* BRPCInstalledGameWindows::CreateToolWindow(BRPCMainWindow& owner) {
+    auto* tool = new BRPCToolWindow(owner);
+    if (tool->GetHandle()) return tool;
+    delete tool;
+    return nullptr;
 }
 
 void BRPCInstalledGameWindows::ResizeMap(kwCWindow* map, int width, int height) {
