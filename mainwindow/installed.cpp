@@ -2,6 +2,7 @@
 
 #include "framework/error.h"
 #include "game/game.h"
+#include "mainwindow/infopanel.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mapwindow.h"
 #include "mainwindow/toolwindow.h"
@@ -33,6 +34,18 @@ kwCWindow* BRPCInstalledGameWindows::CreateMapWindow(BRPCMainWindow& owner) {
         row = topLeft[1];
     });
     return map;
+}
+
+kwCWindow* BRPCInstalledGameWindows::CreateInfoPanel(BRPCMainWindow& owner) {
+    // A missing panel picture comes as a kwCError*, which the main window shows.
+    auto* panel = new BRPCInfoPanelWindow(owner);
+    if (panel->GetHandle()) return panel;
+    delete panel;
+    return nullptr;
+}
+
+void BRPCInstalledGameWindows::SetPanelHeight(kwCWindow* panel, int height) {
+    static_cast<BRPCInfoPanelWindow*>(panel)->SetHeight(height);
 }
 
 kwCWindow* BRPCInstalledGameWindows::CreateToolWindow(BRPCMainWindow& owner) {
