@@ -224,6 +224,8 @@ void BRPCInfoPanelWindow::DrawMiniMapCells() {
     kwCBitmap* terrain = game_.GetSharedBitmap(s == 1 ? kHq1 : kHq2);
     kwCBitmap* owners = game_.GetSharedBitmap(s == 1 ? kHqc1 : kHqc2);
     if (!terrain || !owners) return;
+    // The terrain layer must cover the map the header names.
+    if (game_.MapLayers().terrain.size() < static_cast<size_t>(game_.MapWidth()) * game_.MapHeight()) return;
     BRPCPanelDC dc(*cells_);
     const int viewer = game_.TurnState().viewer;
     std::vector<BRPCHexTroop> troops;
