@@ -76,7 +76,9 @@ public:
 };
 
 // The picture buttons read their strips from the built program folder.
-inline std::string ProgramStripPath(const char* file) { return std::string(BRK_PROGRAM_DIR) + "/bmp/" + file; }
+inline std::string ProgramStripPath(const char* file) {
+    return std::string(BRK_PROGRAM_DIR) + "/bmp/" + file;
+}
 
 class MainWindowTest : public fwtest::FrameworkTest {
 protected:
