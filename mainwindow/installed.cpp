@@ -5,6 +5,7 @@
 #include "mainwindow/infopanel.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mapwindow.h"
+#include "mainwindow/quicktroop.h"
 #include "mainwindow/toolwindow.h"
 #include "screens/newgame_dialog.h"
 #include "screens/rule_dialogs.h"
@@ -27,6 +28,7 @@ kwCWindow* BRPCInstalledGameWindows::CreateMapWindow(BRPCMainWindow& owner) {
         delete map;
         return nullptr;
     }
+    new BRPCQuickTroopWindow(map, owner.Game());  // a child that lives as long as the map window
     owner.Game().SetViewAreaSource([map](int& col, int& row) {
         int topLeft[2] = {0, 0}, size[2] = {0, 0};
         map->GetViewArea(topLeft, size);

@@ -14,6 +14,7 @@
 #include "game/textreader.h"
 #include "mainwindow/layermenu.h"
 #include "mainwindow/main_messages.h"
+#include "mainwindow/quicktroop.h"
 #include "mainwindow/rule_services.h"
 #include "w32/gdi/gdi.h"
 #include "w32/ui/menu.h"
@@ -320,7 +321,11 @@ void BRPCMainWindow::PlaySoundEffect(int id) {
     if (sound_) sound_->Play(id, 1);
 }
 
-void BRPCMainWindow::HideQuickTroop() {}
+void BRPCMainWindow::HideQuickTroop() {
+    // The hover window is the map window's child control 1000.
+    HWND map = targets_[kMap].load();
+    if (HWND quick = map ? GetDlgItem(map, 1000) : nullptr) PostMessageA(quick, BRPCMsg::QuickHide, 0, 0);
+}
 
 // ---- Sound -----------------------------------------------------------------------------------
 
