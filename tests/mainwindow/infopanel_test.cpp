@@ -180,6 +180,20 @@ TEST_F(PanelTest, TheUnitSectionShowsOnlyWhatTheViewerSees) {
     EXPECT_EQ(Pixels(8, 256, 200, 330), blank);
 }
 
+TEST_F(PanelTest, AnotherCountrysFundsAreHiddenUnlessTheRuleOpensThem) {
+    Load("duel.hxm");
+    game->TurnState().current = 0;
+    auto funds = [&](int viewer, int openRule) {
+        game->TurnState().viewer = static_cast<uint8_t>(viewer);
+        game->RulesInForce().SetRule(32, static_cast<uint8_t>(openRule));
+        Send(BRPCMsg::PanelTurnStatus);
+        return Pixels(48, 208, 108, 220);
+    };
+    const std::vector<COLORREF> own = funds(0, 0);
+    EXPECT_NE(funds(1, 0), own);  // "?????????"
+    EXPECT_EQ(funds(1, 1), own);
+}
+
 TEST_F(PanelTest, TheHexSectionShowsItsCoordinatesAndKeepsOffTheMap) {
     Load("duel.hxm");
     Send(BRPCMsg::PanelShowHex, static_cast<WPARAM>(-1), -1);
