@@ -14,6 +14,7 @@
 #include "game/textreader.h"
 #include "mainwindow/layermenu.h"
 #include "mainwindow/main_messages.h"
+#include "mainwindow/quicktroop.h"
 #include "mainwindow/rule_services.h"
 #include "w32/gdi/gdi.h"
 #include "w32/ui/menu.h"
@@ -310,6 +311,20 @@ bool BRPCMainWindow::IsSlotPlaying(int slot) {
 void BRPCMainWindow::PlayEffect(int slot) {
     std::lock_guard<std::recursive_mutex> lock(soundMutex_);
     if (sound_ && game_.Settings().playSe) sound_->Play(slot, 1);
+}
+
+void BRPCMainWindow::RefreshInfoPanelView() { PostTo(kPanel, BRPCMsg::PanelRefreshView); }
+
+void BRPCMainWindow::PlaySoundEffect(int id) {
+    // The map window has checked the PlaySE setting already.
+    std::lock_guard<std::recursive_mutex> lock(soundMutex_);
+    if (sound_) sound_->Play(id, 1);
+}
+
+void BRPCMainWindow::HideQuickTroop() {
+    // The hover window is the map window's child control 1000.
+    HWND map = targets_[kMap].load();
+    if (HWND quick = map ? GetDlgItem(map, 1000) : nullptr) PostMessageA(quick, BRPCMsg::QuickHide, 0, 0);
 }
 
 // ---- Sound -----------------------------------------------------------------------------------

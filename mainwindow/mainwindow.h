@@ -13,6 +13,7 @@
 
 #include "framework/window.h"
 #include "game/request_window.h"
+#include "mainwindow/map_host.h"
 #include "mainwindow/subsystems.h"
 #include "windows/main_services.h"
 
@@ -21,7 +22,10 @@ class BRPCLayerMenu;
 class BRPCRuleServices;
 class kwCSound;
 
-class BRPCMainWindow : public kwCFrameWindow, public BRPCFlowWindow, public BRPCMainServices {
+class BRPCMainWindow : public kwCFrameWindow,
+                       public BRPCFlowWindow,
+                       public BRPCMainServices,
+                       public BRPCMapHost {
 public:
     using Kind = BRPCInfoWindows::Kind;
     static constexpr int kInfoKinds = 8;
@@ -49,7 +53,7 @@ public:
     kwCWindow* GetOpening() const { return opening_; }
 
     // ---- Sound ----------------------------------------------------------------------------
-    void LoadSounds();
+    void LoadSounds() override;
     void PlayBgm(int track, bool loop);
     void RequestBgm(int track, bool loop) override;
     void StopBgm() override;
@@ -171,6 +175,11 @@ public:
     void PostEndTroopCommand();
     // Plays an effect slot when the PlaySE setting allows it.
     void PlayEffect(int slot);
+
+    // ---- What the map window asks of its host (window thread) ----------------------------
+    void RefreshInfoPanelView() override;
+    void PlaySoundEffect(int id) override;
+    void HideQuickTroop() override;
 
 private:
     enum Target { kMap, kPanel, kTool, kThink, kRule, kFirstInfo, kTargetCount = kFirstInfo + kInfoKinds };

@@ -10,6 +10,7 @@
 #include "framework/dc.h"
 #include "framework/display.h"
 #include "framework/window.h"
+#include "mainwindow/main_messages.h"
 #include "mainwindow/map_host.h"
 #include "mainwindow/mapgeometry.h"
 
@@ -17,11 +18,9 @@ class BRPCGame;
 struct BRPCTroop;
 
 namespace BRPCMsg {
-constexpr uint32_t MapTroopCommand = 1131;
 constexpr uint32_t MapScrollTo = 1133;
 constexpr uint32_t MapBlinkTroop = 1134;
 constexpr uint32_t MapEndDisplay = 1140;
-constexpr uint32_t MapEndTroopCommand = 1141;
 }  // namespace BRPCMsg
 
 // Image slots of the map's surface set.

@@ -9,6 +9,7 @@
 #include "framework/profile.h"
 #include "game/game.h"
 #include "game/textreader.h"
+#include "mainwindow/installed.h"
 #include "mainwindow/main_messages.h"
 #include "mainwindow/mainwindow.h"
 #include "w32/gdi/gdi.h"
@@ -312,9 +313,9 @@ bool BRPCScreensStandIn::RunNewGameDialog(BRPCMainWindow& owner, int mode, std::
 // ---- The installation point ------------------------------------------------------------------
 
 BRPCSubsystems MakeInstalledSubsystems() {
-    static BRPCGameWindowsStandIn gameWindows;
+    static BRPCInstalledGameWindows gameWindows;
     static BRPCInstalledInfoWindows infoWindows;
-    static BRPCScreensStandIn screens;
+    static BRPCInstalledScreens screens;
     static BRPCBattleSceneStandIn battleScene;
     return BRPCSubsystems{&gameWindows, &infoWindows, &screens, &battleScene};
 }

@@ -140,7 +140,8 @@ public:
     void RunFightEasyWindow(w32::HWND) override {}
 };
 
-// The windows the program uses: the stand-ins until the real windows replace them here.
+// The windows the program uses: the real ones that exist (mainwindow/installed.h), the
+// stand-ins for the rest.
 BRPCSubsystems MakeInstalledSubsystems();
 
 // The folder part of a path, with its trailing separator ("" without one).

@@ -81,5 +81,11 @@ bool BRPCStartup::Start(kwCApplication& app) {
     mainWindow = new BRPCMainWindow(game, subsystems);
     app.SetMainWindow(mainWindow);
     mainWindow->Create();
+    BRPCThinkServices& think = computerPlayer.Services();
+    think.developerMode = BRPCMainWindow::IsDeveloperMode();
+    think.showReport = [owner = mainWindow->GetHandle()](const std::string& text, const char* caption) {
+        MessageBoxA(owner, text.c_str(), caption, MB_OK);
+    };
+    game.SetComputerPlayer(&computerPlayer);
     return true;
 }

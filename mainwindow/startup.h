@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "ai/computer_player.h"
 #include "framework/application.h"
 #include "mainwindow/subsystems.h"
 #include "w32/types.h"
@@ -44,6 +45,8 @@ public:
     std::function<uint32_t()> probe = &ProbeDisplayVersion;
     BRPCSubsystems subsystems;
     BRPCMainWindow* mainWindow = nullptr;
+    // The game's computer player; it lives with the start-up, past the game and its flow thread.
+    BRPCThinkComputerPlayer computerPlayer;
 
 private:
     w32::HANDLE lock_ = nullptr;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/bitmapbutton.h"
 #include "framework/profile.h"
 #include "game/game.h"
 #include "mainwindow/main_messages.h"
@@ -74,10 +75,18 @@ public:
     int results = 0, endings = 0;
 };
 
+// The picture buttons read their strips from the built program folder.
+inline std::string ProgramStripPath(const char* file) {
+    return std::string(BRK_PROGRAM_DIR) + "/bmp/" + file;
+}
+
 class MainWindowTest : public fwtest::FrameworkTest {
 protected:
     void SetUp() override {
         FrameworkTest::SetUp();
+        kwCButtonData buttons;
+        buttons.stripPath = &ProgramStripPath;
+        SetButtonData(buttons);
         char pattern[] = "/tmp/brkmwXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
@@ -98,6 +107,7 @@ protected:
         FrameworkTest::TearDown();
         game.reset();
         sys::SetShellRecorder(nullptr);
+        SetButtonData(kwCButtonData{});
         sys::SetLockFileDirectory("");
         kwCProfile::SetFilePathForTests("");
         std::error_code ec;

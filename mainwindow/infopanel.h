@@ -1,0 +1,99 @@
+#pragma once
+// The info panel: the 208-pixel strip left of the map with the mini-map (and its view frame the
+// player drags to scroll), the mini-map tabs, the layer and mark toggles, and the status, unit
+// and hex sections. Everything is drawn into one panel bitmap that painting copies out. The
+// panel changes no game state: its buttons post requests to the main window.
+
+#include <array>
+#include <memory>
+
+#include "framework/bitmap.h"
+#include "framework/window.h"
+
+class BRPCMainWindow;
+class BRPCGame;
+class kwCImageButton;
+
+namespace BRPCPanelId {
+constexpr int TabFirst = 1000;                            // 1000-1002: mini-map modes 0-2
+constexpr int ReconFirst = 1004, TroopLayerFirst = 1009;  // five each
+constexpr int JammingFirst = 1014, ZocFirst = 1017;       // three each
+constexpr int First = 1000, Last = 1019;
+}  // namespace BRPCPanelId
+
+class BRPCInfoPanelWindow : public kwCWindow {
+public:
+    explicit BRPCInfoPanelWindow(BRPCMainWindow& owner);
+    ~BRPCInfoPanelWindow() override;
+
+    int OnMessage(kwCMessage* msg) override;
+    int OnCommand(kwCMessage* msg, int id, int code) override;
+
+    void SetHeight(int height);
+    void BuildBackground(bool keep);
+    void BeginGame();
+    void EndGame();
+    void BuildMiniMap();
+    void DrawMiniMapCells();
+    void DrawViewFrame();
+    void SyncReconButtons();
+    void SyncTroopLayerButtons();
+    void SyncJammingButtons();
+    void SyncZocButtons();
+    // The view's top-left for a mini-map point, kept inside the map.
+    void PointToViewOrigin(int x, int y, int& col, int& row) const;
+
+    // Sections.
+    void DrawStatus();
+    void ShowTroop(int list, int index);
+    void ShowHex(int col, int row);
+    void ShowMoveType(bool onlyOnHex);
+
+    // State, for tests and the main window.
+    kwCBitmap* PanelBitmap() const { return panel_.get(); }
+    kwCImageButton* Button(int id) const;
+    int MiniMapMode() const { return mode_; }
+    int Scale() const { return scale_; }
+    int MiniMapX() const { return miniX_; }
+    int MiniMapY() const { return miniY_; }
+    int MiniMapWidth() const { return miniWidth_; }
+    int MiniMapHeight() const { return miniHeight_; }
+    bool IsDragging() const { return dragging_; }
+    int ShownList() const { return shownList_; }
+    int ShownIndex() const { return shownIndex_; }
+    int ShownColumn() const { return shownCol_; }
+    int ShownRow() const { return shownRow_; }
+    // The rectangle of the last view frame in mini-map pixels (empty when none was drawn).
+    const w32::RECT& ViewFrame() const { return frame_; }
+
+    static constexpr int kWidth = 208;
+
+private:
+    void Open();
+    void CreateButtons();
+    void ViewArea(int topLeft[2], int size[2]) const;
+    void OnLButtonDown(int x, int y);
+    void OnMouseMove(int x, int y);
+    void OnLButtonUp();
+    void Latch(int id, bool on);
+    void Enable(int id, bool on);
+    void SyncMask(int first, int count, unsigned mask);
+    void InvalidatePanelRect(const w32::RECT& r);
+    // The troop whose figures the unit section may show; null for none.
+    const struct BRPCTroop* VisibleTroop(int list, int index) const;
+
+    BRPCMainWindow& owner_;
+    BRPCGame& game_;
+    std::unique_ptr<kwCBitmap> panel_, strip_, cells_, view_;
+    std::unique_ptr<kwCBitmap> statusBack_, unitBack_, hexBack_;
+    int backHeight_ = 0;
+    int mode_ = 0;
+    int scale_ = 1;
+    int miniX_ = 4, miniY_ = 4, miniWidth_ = 0, miniHeight_ = 0;
+    bool dragging_ = false;
+    int dragCol_ = 0, dragRow_ = 0;
+    int shownList_ = -1, shownIndex_ = -1;
+    int shownCol_ = -1, shownRow_ = -1;
+    w32::RECT frame_{0, 0, 0, 0};
+    std::array<kwCImageButton*, BRPCPanelId::Last - BRPCPanelId::First + 1> buttons_{};
+};
