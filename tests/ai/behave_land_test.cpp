@@ -76,6 +76,55 @@ TEST(LandCapture, OccupierTakesTheBuildingNoFriendIsOn) {
     }
 }
 
+TEST(LandCapture, EnemyCapitalAndBuildingsTooSturdyToOccupy) {
+    struct Case {
+        const char* name;
+        bool capital;       // the building hex is the enemy's capital, an own tank stands on it
+        bool tankActed;     // that tank cannot move out of the way
+        bool destroys;      // the occupier's weapon may destroy what it cannot occupy
+        int expectCommand;  // 3 occupy (the occupier on the hex), 5 destroy
+    };
+    const Case cases[] = {
+        {"own tank on the capital steps aside", true, false, false, 3},
+        {"own tank that cannot move is disbanded", true, true, false, 3},
+        {"sturdy building is destroyed", false, false, true, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Land w({"........", "...D....", "........"});
+        if (c.capital)
+            const_cast<BRPCLand&>(w.G().GetLand(w.G().TerrainAt(3, 1).terrain)).kind = kLandCapital;
+        BRPCBuilding& b = w.s.Building(3, 1, 2);
+        const int inf = w.Unit(0, Infantry, 1, 1);
+        int tank = -1;
+        if (c.capital) {
+            tank = w.Unit(0, Tank, 3, 1);
+            if (c.tankActed) w.T(0, tank).flags |= kTroopActed;
+        }
+        if (c.destroys) {
+            w.Weapon(Infantry).flags |= 0x100;
+            w.Weapon(Infantry).arms[0].kind = 0;
+            b.occupation = 50;  // more than its ten machines can take
+            b.durability = 5;
+        }
+        w.Commands({Cmd(1)});
+        EXPECT_EQ(w.Run(), 0);
+        const BRPCBuilding& after = w.G().GetBuilding(0);
+        if (c.expectCommand == 3) {
+            EXPECT_EQ(w.T(0, inf).col, 3);
+            EXPECT_EQ(after.owner, 1);
+            if (c.tankActed)
+                EXPECT_EQ(w.G().CountTroops(0), 1);
+            else
+                EXPECT_EQ(HexDistance({w.T(0, tank).col, w.T(0, tank).row}, {3, 1}), 1);
+        } else {
+            EXPECT_EQ(after.owner, 2);
+            EXPECT_TRUE(after.wrecked == 1 || after.durability < 5);
+        }
+        EXPECT_EQ(CollectGhostUnits(w.G()), "");
+    }
+}
+
 TEST(LandCapture, AdvanceToCaptureWalksTowardAFarBuildingAndRemembersIt) {
     Land w({"..............", "............D.", ".............."});
     w.s.Building(12, 1, 2);
