@@ -7,6 +7,7 @@
 
 #include "ai/think_internal.h"
 #include "game/game.h"
+#include "game/thinkexception.h"
 #include "rules/ai_scanners.h"
 #include "rules/ai_scanners_area.h"
 #include "rules/ai_scanners_support.h"
@@ -77,7 +78,24 @@ std::unique_ptr<BRPCMoveRange> BRPCUnitThink::RangeToEither(int unit, int budget
 
 void BRPCUnitThink::Move(int unit, BRPCMoveRange* range, int col, int row, int command, int arg1, int arg2,
                          int stopRule) {
-    t_.ExecuteMove(unit, range, col, row, command, arg1, arg2, stopRule);
+    const BRPCTroop& u = T(unit);
+    if (col != u.col || row != u.row) {
+        t_.ExecuteMove(unit, range, col, row, command, arg1, arg2, stopRule);
+        return;
+    }
+    // A path to the unit's own hex is empty: the command runs where the unit stands.
+    g_.computerTroop = unit;
+    g_.BeginComputerAction(country_, unit, range);
+    try {
+        g_.ExecuteCommandHere(command, arg1, arg2);
+    } catch (const BRPCThinkProcActionExp&) {
+        try {
+            g_.EndComputerAction();
+        } catch (const BRPCThinkProcActionExp&) {
+        }
+        throw;
+    }
+    g_.EndComputerAction();
 }
 
 int BRPCUnitThink::Evasion(int col, int row, int moveType) {

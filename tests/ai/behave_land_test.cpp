@@ -41,6 +41,10 @@ struct Land : World {
         G().RecomputeVisibility();
     }
     int Strength(int list, int slot) { return T(list, slot).strength; }
+    // The depot terrain of the map: its record, to give it more services.
+    BRPCLand& DepotLand(int col, int row) {
+        return const_cast<BRPCLand&>(G().GetLand(G().TerrainAt(col, row).terrain));
+    }
 };
 }  // namespace
 
@@ -113,10 +117,11 @@ TEST(LandCapture, EnemyCapitalAndBuildingsTooSturdyToOccupy) {
         if (c.expectCommand == 3) {
             EXPECT_EQ(w.T(0, inf).col, 3);
             EXPECT_EQ(after.owner, 1);
-            if (c.tankActed)
+            if (c.tankActed) {
                 EXPECT_EQ(w.G().CountTroops(0), 1);
-            else
+            } else {
                 EXPECT_EQ(HexDistance({w.T(0, tank).col, w.T(0, tank).row}, {3, 1}), 1);
+            }
         } else {
             EXPECT_EQ(after.owner, 2);
             EXPECT_TRUE(after.wrecked == 1 || after.durability < 5);
@@ -268,17 +273,51 @@ TEST(LandRefit, LowUnitsHeadForAPlaceThatServesThem) {
     }
 }
 
-TEST(LandRefit, StrandedUnitCallsTheNearestSupplyUnit) {
-    Land w({"..........", "..........", ".........."});
-    Supplies(w);
-    const int tank = w.Unit(0, Tank, 6, 1);
-    w.T(0, tank).fuel = 0;
-    const int truck = w.Unit(0, Truck, 1, 1);
-    w.Commands({Cmd(3, 30, 1)});
+TEST(LandRefit, StrandedUnitStowsInPlaceOrCallsTheNearestSupplyUnit) {
+    struct Case {
+        const char* name;
+        bool onDepot;  // stands on an own depot with stowing (rule 6) on
+        bool expectStowed;
+    };
+    const Case cases[] = {
+        {"on an own depot it stows", true, true},
+        {"in the field it calls a truck", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Land w({"..........", "......D...", ".........."});
+        Supplies(w);
+        if (c.onDepot) {
+            w.DepotLand(6, 1).stowCapacity = 6;
+            w.s.Building(6, 1, 1);
+            w.G().RulesInForce().SetRule(6, 1);
+        }
+        const int tank = w.Unit(0, Tank, 6, 1);
+        w.T(0, tank).fuel = 0;
+        const int truck = w.Unit(0, Truck, 1, 1);
+        w.Commands({Cmd(3, 30, 1)});
+        EXPECT_EQ(w.Run(), 0);
+        EXPECT_EQ((w.T(0, tank).flags & kTroopStowed) != 0, c.expectStowed);
+        if (!c.expectStowed) {
+            EXPECT_EQ(w.T(0, truck).orderCode, BRPCAiMission::RefuelRendezvous);
+            EXPECT_EQ(w.T(0, truck).target1, tank + 1);
+            EXPECT_LT(HexDistance({w.T(0, truck).col, w.T(0, truck).row}, {6, 1}), 5);
+        }
+        EXPECT_EQ(CollectGhostUnits(w.G()), "");
+    }
+}
+
+TEST(LandRefit, WornUnitWithdrawsToASupplyBuildingUnderReplenishment) {
+    Land w({"D.........", "..........", ".........."});
+    w.DepotLand(0, 0).supplyMask = 0x1F;
+    w.s.Building(0, 0, 1);
+    w.G().RulesInForce().SetRule(29, 1);
+    const int tank = w.Unit(0, Tank, 3, 1);
+    w.T(0, tank).strength = 30;
+    w.Commands({Cmd(22, 5, 1)});
     EXPECT_EQ(w.Run(), 0);
-    EXPECT_EQ(w.T(0, truck).orderCode, BRPCAiMission::RefuelRendezvous);
-    EXPECT_EQ(w.T(0, truck).target1, tank + 1);
-    EXPECT_LT(HexDistance({w.T(0, truck).col, w.T(0, truck).row}, {6, 1}), 5);
+    EXPECT_EQ((BRPCHexPoint{w.T(0, tank).col, w.T(0, tank).row}), (BRPCHexPoint{0, 0}));
+    EXPECT_EQ(w.Acted(), (std::vector<std::string>{"22:0"}));
 }
 
 TEST(LandRefit, SupplyUnitGoesFirstToTheUnitThatCannotComeToIt) {

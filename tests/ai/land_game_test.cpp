@@ -97,7 +97,9 @@ TEST_P(LandGame, ComputerCapturesAttacksAndKeepsItsRecordsSound) {
         GetParam().map, g.TurnState().turn, g.TurnState().gameOver, tally.captures, tally.attacks,
         tally.refits, tally.merges, tally.supplies, tally.advances);
     EXPECT_TRUE(tally.ghosts.empty()) << tally.ghosts.front();
-    if (GetParam().captures) EXPECT_GT(tally.captures, 0);
+    if (GetParam().captures) {
+        EXPECT_GT(tally.captures, 0);
+    }
     EXPECT_GT(tally.attacks, 0);
     EXPECT_GT(tally.advances, 0);
     EXPECT_GT(tally.refits, 0);
