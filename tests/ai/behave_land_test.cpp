@@ -1,6 +1,7 @@
 // The land behaviours on small maps where one right move exists, run through the think list
 // with the built-in behaviour table.
 #include <algorithm>
+#include <cstring>
 
 #include "ai/behave_land.h"
 #include "ai/think_codes.h"
@@ -216,6 +217,58 @@ TEST(LandFront, AdvanceGuardsANeutralBuildingAndCallsAnOccupier) {
     EXPECT_EQ(w.T(0, inf).target1, 1);
     EXPECT_LT(HexDistance({w.T(0, inf).col, w.T(0, inf).row}, {5, 1}), HexDistance({0, 2}, {5, 1}));
     EXPECT_EQ(CollectGhostUnits(w.G()), "");
+}
+
+TEST(LandFront, BuildingOptionChoosesWhichBuildingsTheAdvanceTakes) {
+    struct Case {
+        const char* name;
+        int a1;
+        BRPCHexPoint expect;  // (-1, -1): neither building
+    };
+    const Case cases[] = {
+        {"0 skips the buildings", 0, {-1, -1}},
+        {"1 takes only buildings of non-allied owners", 1, {4, 2}},
+        {"2 takes buildings without owner first", 2, {4, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Land w({"....D.........", "..............", "....D........."});
+        w.s.Building(4, 0, 0);
+        w.s.Building(4, 2, 2);
+        const int tank = w.Unit(0, Tank, 1, 1);
+        w.Commands({Cmd(14, c.a1)});
+        EXPECT_EQ(w.Run(), 0);
+        const BRPCHexPoint at{w.T(0, tank).col, w.T(0, tank).row};
+        if (c.expect.col >= 0) {
+            EXPECT_EQ(at, c.expect);
+        } else {
+            EXPECT_FALSE(at == (BRPCHexPoint{4, 0}) || at == (BRPCHexPoint{4, 2}));
+            EXPECT_TRUE(w.T(0, tank).flags & kTroopActed);
+        }
+    }
+}
+
+TEST(LandFront, ObjectiveDefenceHoldsAndGuardsTheMarkedBuilding) {
+    Land w;
+    w.SetHome(0, 0, 1);
+    w.s.Building(5, 1, 1);
+    BRPCPlace place{};
+    std::strcpy(place.name, "obj");
+    place.col = 5;
+    place.row = 1;
+    place.objective = 1;
+    w.G().AddPlace(place);
+    w.G().IndexPlaces();
+    w.Unit(0, Tank, 0, 1);  // standing at home: the home guard
+    const int tank = w.Unit(0, Tank, 1, 1);
+    const int art = w.Unit(0, Artillery, 1, 2);
+    w.Commands({Cmd(33)});
+    EXPECT_EQ(w.Run(), 0);
+    EXPECT_EQ(w.T(0, tank).orderCode, BRPCAiMission::HoldObjective);
+    EXPECT_EQ((BRPCHexPoint{w.T(0, tank).col, w.T(0, tank).row}), (BRPCHexPoint{5, 1}));
+    // The guard takes the neighbour of the objective nearest the own home.
+    EXPECT_EQ(w.T(0, art).orderCode, BRPCAiMission::GuardObjective);
+    EXPECT_EQ((BRPCHexPoint{w.T(0, art).col, w.T(0, art).row}), (BRPCHexPoint{4, 1}));
 }
 
 TEST(LandFront, AdvanceWithoutBuildingsStepsTowardTheTargetHome) {
