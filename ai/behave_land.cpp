@@ -205,7 +205,9 @@ bool BRPCUnitThink::AdvanceToCapture(const BRPCThinkCommand* command, int unit) 
     BRPCTroop& u = T(unit);
     if (u.flags & kTroopAboard) {
         const int cl = u.carrierList - 1, ci = u.carrier - 1;
-        const BRPCTroop* c = (cl >= 0 && cl < kCountryCount && ci >= 0) ? g_.GetTroop(cl, ci) : nullptr;
+        const BRPCTroop* c = (cl >= 0 && cl < kCountryCount && ci >= 0 && ci < kTroopSlotsPerList)
+                                 ? g_.GetTroop(cl, ci)
+                                 : nullptr;
         if (c && g_.TroopWeapon(*c).layer == kAiGroundLayer && c->orderCode == BRPCAiMission::DeliverCargo) {
             u.flags |= kTroopActed;  // it rides along
             return true;
@@ -471,7 +473,9 @@ bool BRPCUnitThink::AdvanceToFront(const BRPCThinkCommand* command, int unit) {
     }
     if ((u.flags & kTroopAboard) && CanAct(unit)) {
         const int cl = u.carrierList - 1, ci = u.carrier - 1;
-        const BRPCTroop* carrier = (cl >= 0 && cl < kCountryCount && ci >= 0) ? g_.GetTroop(cl, ci) : nullptr;
+        const BRPCTroop* carrier = (cl >= 0 && cl < kCountryCount && ci >= 0 && ci < kTroopSlotsPerList)
+                                       ? g_.GetTroop(cl, ci)
+                                       : nullptr;
         if (!carrier) return false;
         if (2 * carrier->GetMovePoints(g_) < carrier->fuel) return false;  // it stays aboard
         const int carrierLayer = g_.TroopWeapon(*carrier).layer;

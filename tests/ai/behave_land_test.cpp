@@ -219,6 +219,38 @@ TEST(LandFront, AdvanceGuardsANeutralBuildingAndCallsAnOccupier) {
     EXPECT_EQ(CollectGhostUnits(w.G()), "");
 }
 
+TEST(LandFront, GuardDutyEndsWhenTheBuildingIsFriendlyOrTheTurnsAreServed) {
+    struct Case {
+        const char* name;
+        int owner0;   // owner byte of the guarded building 0
+        int served;   // turns of duty already served (level 0 serves 4)
+        int expectB;  // building guarded afterwards
+        int expectT;  // its turn counter
+    };
+    const Case cases[] = {
+        {"still on duty", 0, 1, 0, 2},
+        {"building became own: guards the other", 1, 1, 1, 0},
+        {"duty served: never back to the building just left", 0, 4, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Land w({".....D....", "..........", ".....D...."});
+        w.s.Building(5, 0, c.owner0);
+        w.s.Building(5, 2, 0);
+        const int tank = w.Unit(0, Tank, 3, 1);
+        w.T(0, tank).missionCode = BRPCAiState::GuardDuty;
+        w.T(0, tank).missionValue = 0;
+        w.T(0, tank).missionCounter = static_cast<uint16_t>(c.served);
+        w.Unit(0, Infantry, 0, 1);
+        w.Commands({Cmd(14, 0)});
+        EXPECT_EQ(w.Run(), 0);
+        EXPECT_EQ(w.T(0, tank).missionCode, BRPCAiState::GuardDuty);
+        EXPECT_EQ(w.T(0, tank).missionValue, c.expectB);
+        EXPECT_EQ(w.T(0, tank).missionCounter, c.expectT);
+        EXPECT_TRUE(w.T(0, tank).flags & kTroopActed);
+    }
+}
+
 TEST(LandFront, BuildingOptionChoosesWhichBuildingsTheAdvanceTakes) {
     struct Case {
         const char* name;
