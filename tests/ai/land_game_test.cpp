@@ -53,8 +53,7 @@ void Instrument(BRPCThinkBehaviours& table, BRPCGame& g, Tally& tally) {
 
 struct GameCase {
     const char* map;
-    bool captures;   // the map's occupiers reach buildings within the turns played
-    bool replenish;  // rule 29: worn units merge and replenish
+    bool captures;  // the map's occupiers reach buildings within the turns played
     int turns;
 };
 
@@ -69,7 +68,6 @@ TEST_P(LandGame, ComputerCapturesAttacksAndKeepsItsRecordsSound) {
     ASSERT_TRUE(g.LoadScenarioFile(flowtest::ProgramMapPath(GetParam().map)));
     for (int c = 0; c < kCountryCount; ++c)
         if (g.GetCountry(c).player != 0) g.GetCountry(c).player = 2;
-    if (GetParam().replenish) g.RulesInForce().SetRule(29, 1);
     uint8_t* h = g.GetMapHeader();
     h[566] = static_cast<uint8_t>(GetParam().turns);  // then the game ends at the limit
     h[567] = 0;
@@ -112,9 +110,9 @@ TEST_P(LandGame, ComputerCapturesAttacksAndKeepsItsRecordsSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, LandGame,
-                         ::testing::Values(GameCase{"continent.hxm", false, false, 6},
-                                           GameCase{"front.hxm", true, false, 6}),
+                         ::testing::Values(GameCase{"continent.hxm", false, 6},
+                                           GameCase{"front.hxm", true, 6}),
                          [](const auto& info) {
                              std::string n = info.param.map;
-                             return n.substr(0, n.find('.')) + (info.param.replenish ? "_replenish" : "");
+                             return n.substr(0, n.find('.'));
                          });
