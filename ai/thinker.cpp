@@ -1,5 +1,7 @@
 #include "ai/thinker.h"
 
+#include "ai/behave_land.h"
+
 #include "game/game.h"
 #include "game/thinkexception.h"
 #include "w32/sys/kernel.h"
@@ -18,7 +20,11 @@ bool RoleIn(int role, std::initializer_list<int> roles) {
 }
 }  // namespace
 
-BRPCThinkBehaviours BuiltInThinkBehaviours() { return {}; }
+BRPCThinkBehaviours BuiltInThinkBehaviours() {
+    BRPCThinkBehaviours table;
+    AddLandBehaviours(table);
+    return table;
+}
 
 uint16_t GetCountryAi(const BRPCCountry& c, BRPCCountryAiField f) {
     const int at = 2 * static_cast<int>(f);

@@ -124,6 +124,8 @@ public:
             }
         };
         services.sleep = [](int) {};
+        // The engine's own tests run with empty slots: no built-in behaviour moves their units.
+        services.behaviours = {};
         services.offerObserver = [this](const BRPCThinkCommand& c, int index, bool answer) {
             offers.push_back(std::to_string(c.code) + ":" + std::to_string(index) + (answer ? "+" : "-"));
         };

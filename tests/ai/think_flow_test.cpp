@@ -130,7 +130,10 @@ TEST_P(SampleMapGame, EveryCountryComputerPlayedForAFewTurns) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const bool finished = g.IsFlowFinished();
     ASSERT_TRUE(finished);
-    EXPECT_EQ(g.TurnState().turn, 3);
+    // Now that the computer captures, a side may win before the turn limit.
+    if (g.TurnState().gameOver != 3) {
+        EXPECT_EQ(g.TurnState().turn, 3);
+    }
     EXPECT_TRUE(summary.ghosts.empty()) << summary.ghosts.front();
     // What the computer decided, for the record.
     for (int c = 0; c < kCountryCount; ++c) {
