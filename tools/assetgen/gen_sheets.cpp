@@ -1,0 +1,110 @@
+// The weapon and troop specification sheets and the arms change background: panels with the
+// labels and wells beside the places the windows fill with figures.
+#include "tools/assetgen/art.h"
+#include "tools/assetgen/canvas.h"
+#include "tools/assetgen/generator.h"
+#include "tools/assetgen/ui_art.h"
+
+namespace assetgen {
+
+namespace {
+
+// The attack table's heading and its five row wells, rows ending at 544 + shift ... 608 + shift.
+void AttackTableFrame(cairo_t* cr, int shift) {
+    const int top = 528 + shift;
+    PaintWell(cr, 8, top + 2, 704, 82);
+    static const struct {
+        const char8_t* text;
+        int x, w;
+    } heads[] = {{u8"武装", 16, 190}, {u8"命中", 214, 26}, {u8"空", 246, 16}, {u8"ヘ", 266, 16},
+                 {u8"硬", 286, 16},   {u8"軟", 306, 16},   {u8"艦", 326, 16}, {u8"潜", 346, 16},
+                 {u8"特", 366, 16},   {u8"高", 394, 16},   {u8"低", 418, 16}, {u8"地", 442, 16},
+                 {u8"海", 466, 16},   {u8"中", 490, 16},   {u8"用", 518, 16}, {u8"E", 532, 12},
+                 {u8"直間", 554, 28}, {u8"移", 594, 16},   {u8"範", 622, 16}, {u8"建物", 646, 30},
+                 {u8"価格", 682, 28}};
+    for (const auto& h : heads) PaintLabel(cr, h.text, h.x, top - 14, h.w, 14, 10);
+}
+
+void ArmsFrame(cairo_t* cr) {
+    PaintLabel(cr, u8"武装", 452, 296, 60, 16);
+    PaintWell(cr, 452, 312, 252, 82);
+    PaintLabel(cr, u8"兵力", 456, 394, 40, 16);
+    PaintWell(cr, 520, 394, 38, 16);
+    PaintLabel(cr, u8"燃料", 582, 394, 40, 16);
+    PaintWell(cr, 628, 394, 50, 16);
+    PaintLabel(cr, u8"移動", 456, 414, 40, 16);
+    PaintWell(cr, 528, 414, 20, 16);
+    PaintLabel(cr, u8"高速", 600, 414, 40, 16);
+    PaintWell(cr, 664, 414, 20, 16);
+    PaintLabel(cr, u8"軽減", 456, 434, 40, 16);
+    PaintWell(cr, 528, 434, 20, 16);
+}
+
+Image WeaponSheet(bool troop) {
+    Canvas canvas(720, 640);
+    cairo_t* cr = canvas.Cr();
+    PaintPanel(cr, 0, 0, 720, 640);
+    PaintWell(cr, 74, 12, 216, 20);
+    PaintWell(cr, 74, 36, 100, 16);
+    PaintWell(cr, 330, 16, 100, 16);
+    PaintLabel(cr, u8"価格", 340, 36, 48, 16);
+    PaintWell(cr, 390, 36, 40, 16);
+    PaintWell(cr, 44, 52, 360, 160, {14, 18, 26});
+    PaintLabel(cr, u8"機数", 20, 210, 56, 16);
+    PaintWell(cr, 78, 210, 16, 16);
+    PaintLabel(cr, u8"搭載", 150, 206, 56, 18);
+    PaintWell(cr, 206, 204, 52, 22);
+    PaintLabel(cr, u8"移動", 310, 206, 56, 18);
+    PaintWell(cr, 366, 204, 60, 22);
+    PaintLabel(cr, u8"格納", 20, 228, 72, 18);
+    for (int k = 0; k < 6; ++k) PaintWell(cr, 94 + 56 * k, 226, 52, 22);
+    static const char8_t* const rows[3] = {u8"索敵", u8"防御", u8"ZOC"};
+    static const char8_t* const layers[5] = {u8"高空", u8"低空", u8"地上", u8"海上", u8"海中"};
+    for (int r = 0; r < 3; ++r) {
+        PaintLabel(cr, rows[r], 14, 254 + 22 * r, 60, 16);
+        for (int k = 0; k < 5; ++k) {
+            PaintLabel(cr, layers[k], 80 + 64 * k, 254 + 22 * r, 30, 16, 10);
+            PaintWell(cr, 110 + 64 * k, 254 + 22 * r, 16, 16);
+        }
+    }
+    PaintWell(cr, 12, 334, 424, 44, {30, 34, 44});
+    PaintLabel(cr, u8"地形移動", 12, 400, 120, 16);
+    for (int line = 0; line < 2; ++line)
+        for (int v = 0; v < 25; ++v) PaintWell(cr, 13 + 17 * v, 418 + 36 * line, 14, 16);
+    ArmsFrame(cr);
+    AttackTableFrame(cr, 0);
+    if (troop) {
+        PaintWell(cr, 500, 44, 200, 16);
+        PaintLabel(cr, u8"経験", 540, 66, 40, 16);
+        PaintWell(cr, 578, 66, 46, 16);
+        PaintWell(cr, 622, 68, 84, 12, {14, 18, 26});
+        PaintLabel(cr, u8"機数", 440, 88, 44, 16);
+        PaintWell(cr, 482, 88, 34, 16);
+        PaintLabel(cr, u8"疲労", 526, 88, 40, 16);
+        PaintWell(cr, 566, 88, 16, 16);
+        PaintLabel(cr, u8"位置", 456, 110, 50, 16);
+        PaintWell(cr, 506, 110, 82, 16);
+        PaintLabel(cr, u8"搭載部隊", 452, 136, 100, 16);
+        PaintWell(cr, 452, 152, 256, 124, {30, 34, 44});
+    }
+    return canvas.ToOpaque(kPanelFace);
+}
+
+Image ArmChangeBackground() {
+    Canvas canvas(720, 560);
+    cairo_t* cr = canvas.Cr();
+    PaintPanel(cr, 0, 0, 720, 560);
+    for (int s = 0; s < 4; ++s) PaintWell(cr, 8 + 272 * (s % 2), 8 + 200 * (s / 2), 264, 192, {30, 34, 44});
+    AttackTableFrame(cr, -80);
+    return canvas.ToOpaque(kPanelFace);
+}
+
+}  // namespace
+
+void GenSheets(const Context&, Output& out) {
+    out.WriteBmp("bmp/info_heiki.bmp", WeaponSheet(false));
+    out.WriteBmp("bmp/info_butai.bmp", WeaponSheet(true));
+    out.WriteBmp("bmp/change_bg.bmp", ArmChangeBackground());
+}
+
+}  // namespace assetgen
