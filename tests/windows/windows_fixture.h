@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/bitmapbutton.h"
@@ -29,7 +30,9 @@ using namespace w32;
 class FakeMainServices : public BRPCMainServices {
 public:
     HWND MainWindowHandle() override { return main; }
+    void SetWeaponInfoWeapon(int slot, int weapon) override { weaponInfo.push_back({slot, weapon}); }
     HWND main = nullptr;
+    std::vector<std::pair<int, int>> weaponInfo;
 };
 
 // Terrains: 0 plain, 1 sea, 2 factory (ground units, stows 2), 3 airport (air units, stows 6).
