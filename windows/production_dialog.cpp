@@ -96,7 +96,8 @@ BRPCProductionWeaponList::BRPCProductionWeaponList(kwCWindow* parent, const BRPC
 COLORREF BRPCProductionWeaponList::RowColour(int weapon) const {
     const BRPCWeapon& w = game.GetWeapon(weapon);
     if (!((layerMask >> w.GetLayer()) & 1)) return kGreyText;
-    if (country >= 0 && country < kCountryCount && funds < ComputeProductionCost(w, game.GetCountry(country)))
+    if (priceCountry >= 0 && priceCountry < kCountryCount &&
+        funds < ComputeProductionCost(w, game.GetCountry(priceCountry)))
         return PALETTERGB(255, 0, 0);
     return PALETTERGB(0, 0, 0);
 }
@@ -123,8 +124,9 @@ bool BRPCProductionWeaponList::OnDrawItem(DRAWITEMSTRUCT* item) {
     SetTextColor(dc, RowColour(weapon));
     DrawItemText(dc, game.GetWeaponType(w.weaponType).name, x + 16, y + 1, x + 128, y + 15);
     DrawItemText(dc, w.name, x + 103, y + 1, x + 368, y + 15);
-    const int cost =
-        country >= 0 && country < kCountryCount ? ComputeProductionCost(w, game.GetCountry(country)) : 0;
+    const int cost = priceCountry >= 0 && priceCountry < kCountryCount
+                         ? ComputeProductionCost(w, game.GetCountry(priceCountry))
+                         : 0;
     DrawItemText(dc, Format("%6d", cost).c_str(), x + 368, y + 1, x + 436, y + 15, DT_CENTER);
     if (oldFont) SelectObject(dc, oldFont);
     target.DrawLine(x + 100, r.top, x + 100, r.bottom, PALETTERGB(0, 0, 0), nullptr);
@@ -237,6 +239,7 @@ int BRPCProductionDialog::OnInitDialog() {
     SendMessageA(list->GetHandle(), LB_SETITEMHEIGHT, 0, 17);
     list->layerMask = layers;
     list->country = country;
+    list->priceCountry = country;
     list->funds = funds;
 
     const BRPCBuilding* building = game.BuildingOnHex(col, row);

@@ -28,7 +28,8 @@ public:
 
     uint16_t layerMask = 0;
     int32_t funds = 0;
-    int country = 0;
+    int country = 0;       // the icon row
+    int priceCountry = 0;  // whose production cost the price column shows
 
 private:
     const BRPCGame& game;
