@@ -45,7 +45,7 @@ int ClassMarkIndex(uint8_t mask) {
 
 void ClassMark(BRPCSheetCanvas& c, const kwCBitmap* panel, uint8_t mask, int x, int y) {
     const int i = ClassMarkIndex(mask);
-    if (i >= 0) c.Cell(panel, 252 + 48 * i, 244, 48, 18, x, y, false);
+    if (i >= 0) c.Cell(panel, 252 + 48 * i, 244, 48, 18, x, y, true);
 }
 
 const char* ClassWord(int targetClass) {
@@ -110,6 +110,7 @@ void DrawWeaponSheet(BRPCSheetCanvas& c, const BRPCGame& g, int weapon, int side
 
     const int row = (side < 0 || side >= 8) ? 0 : side + 1;
     c.Cell(category, 16 * w.GetIconIndex(g.GetTransformWeapon(w)), 16 * row, 16, 16, 76, 14, false);
+    // The marks of the panel-button picture are drawn on black, which stays transparent.
     Put(c, 96, 18, 288, 30, w.name);
     Put(c, 76, 38, 172, 50, g.GetWeaponType(w.weaponType).name);
     Put(c, 332, 18, 428, 30, ClassWord(w.GetTargetClass()));
@@ -118,7 +119,7 @@ void DrawWeaponSheet(BRPCSheetCanvas& c, const BRPCGame& g, int weapon, int side
     Put(c, 80, 212, 92, 224, Format("%2d", w.machines));
     ClassMark(c, panel, w.carriedClass, 208, 206);
     int mx = 0, my = 0;
-    if (MoveTypeMarkCell(w.moveType, mx, my)) c.Cell(panel, mx, my, 56, 18, 368, 206, false);
+    if (MoveTypeMarkCell(w.moveType, mx, my)) c.Cell(panel, mx, my, 56, 18, 368, 206, true);
 
     bool anyBay = false;
     for (int k = 0; k < kCargoBayCount; ++k) {
@@ -163,7 +164,7 @@ void DrawWeaponSheet(BRPCSheetCanvas& c, const BRPCGame& g, int weapon, int side
         {w.moveType == 15 || w.moveType == 16, 210, 244, 392, 356},
     };
     for (const Mark& m : marks)
-        if (m.on) c.Cell(panel, m.sx, m.sy, 42, 20, m.dx, m.dy, false);
+        if (m.on) c.Cell(panel, m.sx, m.sy, 42, 20, m.dx, m.dy, true);
 
     // Terrain movement costs in ascending terrain number; of equal numbers the last one wins.
     std::vector<std::pair<int, int>> order;  // (number, terrain)

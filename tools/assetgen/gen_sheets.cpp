@@ -3,6 +3,7 @@
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/canvas.h"
 #include "tools/assetgen/generator.h"
+#include "tools/assetgen/sheet_marks.h"
 #include "tools/assetgen/ui_art.h"
 
 namespace assetgen {
@@ -99,7 +100,52 @@ Image ArmChangeBackground() {
     return canvas.ToOpaque(kPanelFace);
 }
 
+// A mark cell: a small plate with a label.
+void Mark(cairo_t* cr, const char8_t* text, double x, double y, double w, double h, Rgb plate,
+          double px = 10) {
+    FillRect(cr, x + 1, y + 1, w - 2, h - 2, plate);
+    FillRect(cr, x + 1, y + 1, w - 2, 1, Mix(plate, Rgb{255, 255, 255}, 0.3));
+    PaintLabel(cr, text, x, y, w, h, px, Align::Centre, {240, 244, 250});
+}
+
 }  // namespace
+
+void PaintSheetPanelCells(cairo_t* cr) {
+    // Labels of the sheet buttons (normal row, then pressed one pixel lower).
+    static const char8_t* const steps[3] = {u8"前へ", u8"次へ", u8"閉じる"};
+    for (int s = 0; s < 2; ++s) {
+        const BtnState st = kStates[s];
+        for (int g = 0; g < 3; ++g) PaintButtonLabel(cr, steps[g], 72 * g, 176 + 24 * s, 72, 24, st, 12);
+        PaintButtonLabel(cr, u8"変形", 216, 176 + 24 * s, 56, 24, st, 12);
+        static const char8_t* const sets[4] = {u8"装備1", u8"装備2", u8"装備3", u8"装備4"};
+        for (int g = 0; g < 4; ++g) PaintButtonLabel(cr, sets[g], 392 + 48 * g, 264 + 16 * s, 48, 16, st, 10);
+    }
+    // Movement types 0-17.
+    static const char8_t* const moves[18] = {u8"高空",    u8"低空",  u8"ｷｬﾀﾋﾟﾗA", u8"ｷｬﾀﾋﾟﾗB", u8"ｷｬﾀﾋﾟﾗC",
+                                             u8"ｷｬﾀﾋﾟﾗD", u8"車両A", u8"車両B",   u8"車両C",   u8"歩兵A",
+                                             u8"歩兵B",   u8"歩兵C", u8"海上A",   u8"海上B",   u8"海上C",
+                                             u8"海中A",   u8"海中B", u8"ﾎﾊﾞｰ"};
+    const int moveCells[18][2] = {{272, 176}, {328, 176}, {384, 176}, {440, 176}, {496, 176}, {552, 176},
+                                  {608, 176}, {664, 176}, {272, 194}, {328, 194}, {384, 194}, {664, 230},
+                                  {496, 194}, {552, 194}, {608, 194}, {664, 194}, {664, 212}, {440, 194}};
+    for (int t = 0; t < 18; ++t) Mark(cr, moves[t], moveCells[t][0], moveCells[t][1], 56, 18, {50, 90, 70});
+    // Carried classes, bit 7 first.
+    static const char8_t* const classes[8] = {u8"艦載機", u8"VTOL",   u8"ヘリ", u8"重車両",
+                                              u8"車両",   u8"軽車両", u8"歩兵", u8"ﾎﾊﾞｰ"};
+    for (int i = 0; i < 8; ++i) Mark(cr, classes[i], 252 + 48 * i, 244, 48, 18, {70, 70, 110});
+    // Layers and jamming.
+    static const char8_t* const layers[5] = {u8"高空", u8"低空", u8"地上", u8"海上", u8"海中"};
+    for (int l = 0; l < 5; ++l) Mark(cr, layers[l], 112 + 56 * l, 264, 56, 16, {40, 70, 110}, 11);
+    Mark(cr, u8"正常", 0, 264, 56, 16, {40, 90, 50}, 11);
+    Mark(cr, u8"妨害中", 56, 264, 56, 16, {120, 40, 70}, 11);
+    // Ability marks, two lines.
+    static const char8_t* const first[15] = {u8"探知", u8"対地", u8"妨害", u8"ECM",  u8"ZOC",
+                                             u8"輸送", u8"艦載", u8"VTOL", u8"硬",   u8"軟",
+                                             u8"占領", u8"破壊", u8"弾道", u8"変形", u8"補給"};
+    for (int i = 0; i < 15; ++i) Mark(cr, first[i], 42 * i, 224, 42, 20, {110, 80, 40});
+    static const char8_t* const second[6] = {u8"降下", u8"架橋", u8"陣地", u8"隠密", u8"揚陸", u8"潜航"};
+    for (int i = 0; i < 6; ++i) Mark(cr, second[i], 42 * i, 244, 42, 20, {110, 80, 40});
+}
 
 void GenSheets(const Context&, Output& out) {
     out.WriteBmp("bmp/info_heiki.bmp", WeaponSheet(false));
