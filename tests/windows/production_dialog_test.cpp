@@ -284,5 +284,34 @@ TEST_F(ProductionDialogTest, StowingCancelledOrEmptyOkLeavesTheGameUntouched) {
     }
 }
 
+TEST_F(ProductionDialogTest, PackChoiceOfAQueuedEntryIsTheProducedUnitsArmSet) {
+    BRPCGame& g = world.G();
+    g.RulesInForce().SetRule(6, 1);
+    BRPCProductionDialog d(owner.get(), g, &services, 0, 0);
+    Script({[&] {
+                SelectWeapon(d, kTwinTank);
+                ClickItem(d.GetHandle(), 1011);
+            },
+            [&] {
+                SelectStorage(d, 0);
+                EXPECT_EQ(d.QueuedArmSet(0), 0);
+                ClickItem(d.GetHandle(), 1017);
+            },
+            [&] {
+                HWND arms = GetActiveWindow();
+                ClickItem(arms, 1005);
+                ClickItem(arms, 1001);
+            },
+            [&] {
+                EXPECT_EQ(d.QueuedArmSet(0), 1);
+                ClickItem(d.GetHandle(), 1007);
+            }});
+    d.Create();
+    EXPECT_EQ(d.GetResult(), 1);
+    ASSERT_EQ(g.CountTroops(0), 1);
+    EXPECT_EQ(g.GetTroop(0, 0)->armSet, 1);
+    EXPECT_EQ(g.GetCountry(0).funds, 500);
+}
+
 }  // namespace
 }  // namespace wintest
