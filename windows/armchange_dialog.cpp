@@ -8,6 +8,7 @@
 #include "framework/dc.h"
 #include "game/game.h"
 #include "windows/sheet_draw.h"
+#include "windows/sheet_troop.h"
 #include "windows/sheet_util.h"
 
 using namespace w32;
@@ -33,7 +34,7 @@ BRPCArmChangeDialog::BRPCArmChangeDialog(kwCWindow* parent, BRPCGame& game, int 
     buttons = LoadSheetPicture(game, "change_btn.bmp");
     if (side < 0) {
         weapon = index;
-    } else if (const BRPCTroop* t = game.GetTroop(side, index)) {
+    } else if (const BRPCTroop* t = SheetTroop(game, side, index)) {
         weapon = t->weapon;
     }
     if (weapon >= game.GetWeaponCount()) weapon = -1;
@@ -43,7 +44,7 @@ BRPCArmChangeDialog::~BRPCArmChangeDialog() = default;
 
 int BRPCArmChangeDialog::OnInitDialog() {
     CentreSheetWindow(*this, parent ? parent->GetHandle() : nullptr, 720, 560);
-    const BRPCTroop* troop = side >= 0 ? game.GetTroop(side, index) : nullptr;
+    const BRPCTroop* troop = side >= 0 ? SheetTroop(game, side, index) : nullptr;
     if (initialSet < 0 || initialSet >= kArmSetCount) {
         const int fixed = weapon >= 0 ? game.GetWeapon(weapon).fixedArmSet : 0;
         initialSet = troop ? troop->armSet : fixed;

@@ -12,6 +12,7 @@
 #include "windows/armchange_dialog.h"
 #include "windows/main_services.h"
 #include "windows/sheet_messages.h"
+#include "windows/sheet_troop.h"
 #include "windows/sheet_util.h"
 
 using namespace w32;
@@ -156,7 +157,7 @@ bool BRPCProductionStorageList::OnDrawItem(DRAWITEMSTRUCT* item) {
         if (weapon >= 0 && weapon < game.GetWeaponCount()) name = game.GetWeapon(weapon).name;
     } else {
         side = ((static_cast<uint32_t>(data) >> 16) & 0x7FFF) - 1;
-        const BRPCTroop* t = game.GetTroop(side, data & 0xFFFF);
+        const BRPCTroop* t = SheetTroop(game, side, data & 0xFFFF);
         if (t) weapon = t->weapon, name = t->name;
     }
     if (!name || weapon < 0 || weapon >= game.GetWeaponCount()) return true;
@@ -272,7 +273,7 @@ int BRPCProductionDialog::OnInitDialog() {
         if (building) {
             for (const BRPCStowSlot& s : building->stow) {
                 if (s.list == 0 || s.list > kSideCount) continue;
-                const BRPCTroop* t = game.GetTroop(s.list - 1, s.slot);
+                const BRPCTroop* t = SheetTroop(game, s.list - 1, s.slot);
                 if (!t || t->weapon >= game.GetWeaponCount()) continue;
                 if (StorageCount() >= BRPCBuilding::kStowSlots) break;
                 const int32_t data =

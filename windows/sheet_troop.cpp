@@ -1,5 +1,6 @@
 #include "windows/sheet_troop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -20,15 +21,19 @@ std::string Format(const char* format, int a, int b = 0) {
 }
 }  // namespace
 
+const BRPCTroop* SheetTroop(const BRPCGame& g, int side, int index) {
+    if (side < 0 || side >= kSideCount || index < 0) return nullptr;
+    if (index >= std::min(g.Troops().List(side).count, kTroopSlotsPerList)) return nullptr;
+    return g.GetTroop(side, index);
+}
+
 bool IsTroopOnMap(const BRPCGame& g, int side, int index) {
-    if (side < 0 || side >= kSideCount || index < 0) return false;
-    if (index >= g.Troops().List(side).count) return false;
-    const BRPCTroop* t = g.GetTroop(side, index);
+    const BRPCTroop* t = SheetTroop(g, side, index);
     return t && t->state == 1 && t->pending == 0;
 }
 
 void DrawTroopFigures(BRPCSheetCanvas& c, const BRPCGame& g, int side, int index, int shownWeapon) {
-    const BRPCTroop* t = g.GetTroop(side, index);
+    const BRPCTroop* t = SheetTroop(g, side, index);
     if (!t || shownWeapon < 0 || shownWeapon >= g.GetWeaponCount() || t->weapon >= g.GetWeaponCount()) return;
     const kwCBitmap* panel = g.GetSharedBitmap(kPanelPicture);
     const BRPCWeapon& shown = g.GetWeapon(shownWeapon);
@@ -54,7 +59,7 @@ void DrawTroopFigures(BRPCSheetCanvas& c, const BRPCGame& g, int side, int index
 }
 
 void DrawTroopCargo(BRPCSheetCanvas& c, const BRPCGame& g, int side, int index) {
-    const BRPCTroop* t = g.GetTroop(side, index);
+    const BRPCTroop* t = SheetTroop(g, side, index);
     if (!t || t->weapon >= g.GetWeaponCount()) return;
     const BRPCWeapon& w = g.TroopWeapon(*t);
     bool bays = false;
@@ -72,7 +77,7 @@ void DrawTroopCargo(BRPCSheetCanvas& c, const BRPCGame& g, int side, int index) 
         int list = side;
         const int slot = t->GetCargo(i, list);
         if (slot == 0) continue;
-        const BRPCTroop* carried = g.GetTroop(list, slot - 1);
+        const BRPCTroop* carried = SheetTroop(g, list, slot - 1);
         if (!carried || carried->weapon >= g.GetWeaponCount()) continue;
         const BRPCWeapon& cw = g.TroopWeapon(*carried);
         const int row = list == kCivilianList ? 0 : list + 1;

@@ -24,7 +24,7 @@ const char kNoMemory[] = "メモリが不足しています。ウィンドウを
 BRPCTroopInfoWindow::BRPCTroopInfoWindow(kwCWindow* parent, BRPCGame& game, int side, int index)
     : kwCDialog(MAKEINTRESOURCEA(112), parent), game(game), side(side), index(index) {
     RegisterSheetTemplates();
-    if (const BRPCTroop* t = game.GetTroop(side, index))
+    if (const BRPCTroop* t = SheetTroop(game, side, index))
         if (t->weapon < game.GetWeaponCount()) shownWeapon = t->weapon;
     sheet = LoadSheetPicture(game, "info_butai.bmp");
 }
@@ -33,7 +33,7 @@ BRPCTroopInfoWindow::~BRPCTroopInfoWindow() = default;
 
 int BRPCTroopInfoWindow::OnInitDialog() {
     HWND owner = parent ? parent->GetHandle() : nullptr;
-    const BRPCTroop* t = game.GetTroop(side, index);
+    const BRPCTroop* t = SheetTroop(game, side, index);
     if (!sheet || !t || shownWeapon < 0) {
         MessageBoxA(owner, kNoMemory, "注意", MB_OK);
         result = 0;
@@ -69,7 +69,7 @@ void BRPCTroopInfoWindow::RedrawSheet() {
     if (fresh) dc.CopyFrom(*fresh, RECT{0, 0, 720, 640});
     BRPCSheetDCCanvas canvas(dc.Get());
     DrawWeaponSheet(canvas, game, shownWeapon, side);
-    DrawArmamentFigures(canvas, game, shownSet, shownWeapon, game.GetTroop(side, index));
+    DrawArmamentFigures(canvas, game, shownSet, shownWeapon, SheetTroop(game, side, index));
     DrawAttackTable(canvas, game, shownSet, shownWeapon, game.GetSharedBitmap(kPanelPicture), 0, 296, 0);
     DrawTroopFigures(canvas, game, side, index, shownWeapon);
     DrawTroopCargo(canvas, game, side, index);
@@ -135,7 +135,7 @@ int BRPCTroopInfoWindow::OnCommand(kwCMessage* msg, int id, int code) {
             FindNeighbours();
             const int to = id == kPreviousId ? previous : next;
             if (to < 0) return 1;
-            const BRPCTroop* t = game.GetTroop(side, to);
+            const BRPCTroop* t = SheetTroop(game, side, to);
             if (!t || t->weapon >= game.GetWeaponCount()) return 1;
             index = to;
             shownSet = t->armSet < kArmSetCount ? t->armSet : 0;

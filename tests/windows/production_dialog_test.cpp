@@ -284,6 +284,25 @@ TEST_F(ProductionDialogTest, StowingCancelledOrEmptyOkLeavesTheGameUntouched) {
     }
 }
 
+TEST_F(ProductionDialogTest, StowSlotsNamingNoUnitAreSkipped) {
+    BRPCGame& g = world.G();
+    g.RulesInForce().SetRule(6, 1);
+    // A saved building whose slots name a slot beyond the list, a list beyond the sides and a
+    // slot holding no unit's weapon.
+    g.GetBuilding(2).stow[0] = {1, 999};
+    g.GetBuilding(2).stow[1] = {12, 0};
+    g.GetBuilding(2).stow[2] = {1, 0};
+    BRPCProductionDialog d(owner.get(), g, &services, 1, 2);
+    int shown = -1;
+    Script({[&] {
+        shown = StorageCount(d);
+        UpdateWindow(GetDlgItem(d.GetHandle(), 1010));
+        PostMessageA(d.GetHandle(), WM_CLOSE, 0, 0);
+    }});
+    d.Create();
+    EXPECT_EQ(shown, 0);
+}
+
 TEST_F(ProductionDialogTest, PackChoiceOfAQueuedEntryIsTheProducedUnitsArmSet) {
     BRPCGame& g = world.G();
     g.RulesInForce().SetRule(6, 1);
