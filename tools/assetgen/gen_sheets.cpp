@@ -1,5 +1,8 @@
 // The weapon and troop specification sheets and the arms change background: panels with the
 // labels and wells beside the places the windows fill with figures.
+#include <cstdio>
+#include <vector>
+
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/canvas.h"
 #include "tools/assetgen/generator.h"
@@ -147,7 +150,36 @@ void PaintSheetPanelCells(cairo_t* cr) {
     for (int i = 0; i < 6; ++i) Mark(cr, second[i], 42 * i, 244, 42, 20, {110, 80, 40});
 }
 
-void GenSheets(const Context&, Output& out) {
+namespace {
+
+// A weapon's sheet picture: its pictogram large on a ground, a sky or a sea band, keyed on black.
+Image WeaponPicture(const MasterData& d, const WeaponInfo& w) {
+    Canvas canvas(320, 140);
+    cairo_t* cr = canvas.Cr();
+    const Rgb band = w.layer <= 1 ? Rgb{70, 110, 160} : w.layer == 2 ? Rgb{96, 104, 70} : Rgb{40, 80, 120};
+    FillRect(cr, 0, 0, 320, 140, Scale(band, 0.55));
+    FillRect(cr, 0, 100, 320, 40, band);
+    const std::string type =
+        w.weaponType < static_cast<int>(d.weaponTypes.size()) ? d.weaponTypes[w.weaponType] : "";
+    cairo_save(cr);
+    cairo_translate(cr, 112, 22);
+    cairo_scale(cr, 3.0, 3.0);
+    DrawPicto(cr, PictoForType(w.weaponType, type), {222, 226, 214}, {30, 34, 40}, 1.0);
+    cairo_restore(cr);
+    return canvas.ToKeyed();
+}
+
+}  // namespace
+
+void GenSheets(const Context& ctx, Output& out) {
+    std::vector<bool> done(1000, false);
+    for (const WeaponInfo& w : ctx.data.weapons) {
+        if (w.picture <= 0 || done[w.picture]) continue;
+        done[w.picture] = true;
+        char name[32];
+        std::snprintf(name, sizeof name, "unit/%03d.bmp", w.picture);
+        out.WriteBmp(name, WeaponPicture(ctx.data, w));
+    }
     out.WriteBmp("bmp/info_heiki.bmp", WeaponSheet(false));
     out.WriteBmp("bmp/info_butai.bmp", WeaponSheet(true));
     out.WriteBmp("bmp/change_bg.bmp", ArmChangeBackground());
