@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/selectionsort.h"
+#include "windows/production_dialog.h"
 #include "tests/support/scenario_fixture.h"
 #include "tests/windows/recording_canvas.h"
 
@@ -210,6 +212,24 @@ TEST(WeaponSheet, MoveTypeCellsAndOutOfRangeInput) {
     DrawAttackTable(c, w.G(), -1, 0, nullptr, 0, 0, 0);
     EXPECT_TRUE(c.texts.empty());
     EXPECT_TRUE(c.cells.empty());
+}
+
+// The production dialog's orderings and the game's producible-weapon sort agree on the shipped
+// weapons, for every key.
+TEST(WeaponOrderings, AgreeWithTheGamesSortOnTheMasterData) {
+    BRPCGameSetup s;
+    s.programFolder = std::string(BRK_PROGRAM_DIR) + "/";
+    s.useEnvironment = false;
+    s.createSaveFolders = false;
+    BRPCGame g(s);
+    ASSERT_GT(g.GetWeaponCount(), 10);
+    for (int key = 0; key < 4; ++key) {
+        g.BuildProducibleWeapons(0);
+        std::vector<int32_t> mine = g.GetProducibleWeapons();
+        g.SortProducibleWeapons(key, 0);
+        SelectionSortIndexes(mine, [&](int32_t a, int32_t b) { return WeaponListBefore(g, key, a, b); });
+        EXPECT_EQ(mine, g.GetProducibleWeapons()) << key;
+    }
 }
 
 }  // namespace
