@@ -7,6 +7,7 @@
 #include "tools/assetgen/art.h"
 #include "tools/assetgen/command_icons.h"
 #include "tools/assetgen/generator.h"
+#include "tools/assetgen/sheet_marks.h"
 #include "tools/assetgen/ui_art.h"
 
 namespace assetgen {
@@ -209,6 +210,7 @@ Image PanelButtonStrip() {
     PanelMarks(cr);
     PanelPhaseIcons(cr);
     PanelButtons(cr);
+    PaintSheetPanelCells(cr);
     Image img = canvas.ToKeyed();
     return img;
 }

@@ -164,6 +164,7 @@ MasterData LoadMasterData(const std::filesystem::path& dir) {
             w.weaponType = std::max(0, LookUp(m.weaponTypes, Field(f, 6), 0));
             w.icon = std::clamp(Number(f, 192), 0, 999);
             w.icon16 = std::clamp(Number(f, 193), 0, 999);
+            w.picture = std::clamp(Number(f, 189), 0, 999);
             m.weapons.push_back(w);
         }
         m.weaponsFromFile = true;

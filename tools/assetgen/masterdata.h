@@ -19,8 +19,9 @@ struct WeaponInfo {
     std::string name;
     int layer = 2;
     int weaponType = 0;
-    int icon = 0;    // 32-pixel map picture: < 100 unit sheet, >= 100 civilian sheet
-    int icon16 = 0;  // 16-pixel map picture
+    int icon = 0;     // 32-pixel map picture: < 100 unit sheet, >= 100 civilian sheet
+    int icon16 = 0;   // 16-pixel map picture
+    int picture = 0;  // sheet picture "%03d.bmp" of the unit folder
 };
 
 struct MasterData {

@@ -1,0 +1,52 @@
+#pragma once
+// Helpers the weapon and production windows share: their empty dialog templates, the game's
+// fonts, child controls made in code, centring on an owner and the low-value colours' sheet
+// pictures loaded from the "bmp" folder.
+
+#include <memory>
+#include <string>
+
+#include "w32/w32.h"
+
+class BRPCGame;
+class kwCBitmap;
+class kwCWindow;
+
+// Registers templates 109 (生 産), 111, 112 and 115 once per process.
+void RegisterSheetTemplates();
+
+// The game object's font of (height, weight); null when the game has none.
+w32::HFONT SheetFont(const BRPCGame& game, int height, int weight);
+
+w32::HWND MakeSheetControl(w32::HWND parent, const char* className, const char* text, w32::DWORD style,
+                           int id, int x, int y, int width, int height, w32::HFONT font);
+
+// Sizes the window for the client area and centres it on the owner's client area (the screen
+// without an owner), fitted into the work area.
+void CentreSheetWindow(kwCWindow& window, w32::HWND owner, int clientWidth, int clientHeight);
+
+// A picture of the "bmp" folder, or null when it cannot be read (the error is dropped).
+std::unique_ptr<kwCBitmap> LoadSheetPicture(const BRPCGame& game, const char* name);
+
+// Shows a message box owned by the window with an OK button.
+void SheetWarning(w32::HWND owner, const char* text, const char* caption = "警告");
+
+// A memory device context holding a picture, with the game's 12-pixel font, a transparent
+// background and white text, for the sheet painters; restored when it goes out of scope.
+class BRPCSheetPictureDC {
+public:
+    BRPCSheetPictureDC(const BRPCGame& game, kwCBitmap& picture);
+    ~BRPCSheetPictureDC();
+    BRPCSheetPictureDC(const BRPCSheetPictureDC&) = delete;
+    BRPCSheetPictureDC& operator=(const BRPCSheetPictureDC&) = delete;
+    w32::HDC Get() const { return dc; }
+    // Copies the rectangle of another picture to the same place.
+    void CopyFrom(const kwCBitmap& source, const w32::RECT& r);
+
+private:
+    w32::HDC dc = nullptr;
+    w32::HGDIOBJ oldBitmap = nullptr, oldFont = nullptr;
+};
+
+// Copies the picture to the window's device context at (0, 0), or only the rectangle.
+void PaintSheetPicture(w32::HDC dc, const kwCBitmap& picture, const w32::RECT* only = nullptr);
