@@ -12,16 +12,25 @@ constexpr int kCvSurfaceHeight = 300;
 constexpr int kCvSideWidth = 500;
 constexpr int kCvWideWidth = 960;
 
-// A drawing target: width x 300 words, row 0 of the buffer is the bottom screen row.
+// A drawing target: width x 300 words, row 0 of the buffer is the bottom screen row. It owns its
+// words, or borrows those of a device-independent bitmap.
 struct BRCVSurface {
     int width = kCvSideWidth;
-    std::vector<uint16_t> pixels;
+    std::vector<uint16_t> pixels;  // empty when the words are borrowed
+    uint16_t* bits = nullptr;
 
     explicit BRCVSurface(int w = kCvSideWidth)
-        : width(w), pixels(static_cast<size_t>(w) * kCvSurfaceHeight) {}
-    uint16_t* Row(int y) { return pixels.data() + static_cast<size_t>(kCvSurfaceHeight - 1 - y) * width; }
+        : width(w), pixels(static_cast<size_t>(w) * kCvSurfaceHeight), bits(pixels.data()) {}
+    BRCVSurface(const BRCVSurface&) = delete;
+    BRCVSurface& operator=(const BRCVSurface&) = delete;
+    void Borrow(int w, uint16_t* external) {
+        pixels.clear();
+        width = w;
+        bits = external;
+    }
+    uint16_t* Row(int y) { return bits + static_cast<size_t>(kCvSurfaceHeight - 1 - y) * width; }
     uint16_t At(int x, int y) const {
-        return pixels[static_cast<size_t>(kCvSurfaceHeight - 1 - y) * width + x];
+        return bits[static_cast<size_t>(kCvSurfaceHeight - 1 - y) * width + x];
     }
     // The pixel the drawing code places at column x of side s.
     uint16_t AtSide(int x, int y, int side) const { return At(side == 0 ? width - 1 - x : x, y); }

@@ -33,6 +33,7 @@ void GenEffects(const Context&, Output&);   // sound effects
 void GenMusic(const Context&, Output&);     // music tracks and anthems
 void GenVideo(const Context&, Output&);     // the opening logo video
 void GenTitle(const Context&, Output&);     // title screen pictures
+void GenBattleScene(const Context&, Output&);  // the battle scene data in cv/ and its result panel
 
 // Runs every group (in parallel, one thread a group) into out; returns false and fills errors
 // when any group failed.
