@@ -124,7 +124,9 @@ TEST(CvShape, RectanglesAndBatchesOf200) {
 // A RIFF wave with a chunk before "fmt " and a data chunk of n bytes (size field `declared`).
 Bytes Wave(int n, uint32_t declared, uint32_t fmtSize = 16, bool pcm = true) {
     Bytes b;
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
+    };
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };

@@ -78,11 +78,14 @@ TEST(BattleSetup, BookedShotsDestroyExactlyTheReportedLosses) {
             EXPECT_EQ(left[0], aAfter) << seed;
             EXPECT_EQ(left[1], dAfter) << seed << " counted " << counted;
             // The first n machines aim at n different machines.
-            if (!counted)
+            if (!counted) {
                 for (int i = 0; i < aB && i < dB; ++i)
-                    for (int j = 0; j < i; ++j)
-                        if (s[0].target[i] >= 0 && s[0].target[j] >= 0 && i < dB)
+                    for (int j = 0; j < i; ++j) {
+                        if (s[0].target[i] >= 0 && s[0].target[j] >= 0) {
                             EXPECT_NE(s[0].target[i], s[0].target[j]);
+                        }
+                    }
+            }
         }
 }
 
