@@ -158,11 +158,10 @@ void DrawLabels(int side, int f) {
     const BRCVSideState& me = s.sides[side];
     HDC dc = TargetDc(side);
     if (!dc) return;
+    // Texts and the icon go through the DC: they are not mirrored on the attacker's side.
     const int x0 = s.wide[side] ? 340 : 150;
-    // The drawing code places column x at W - 1 - x on the attacker's side; the texts are drawn
-    // unmirrored, so their anchor is mirrored to the same half of the window.
     const int W = Target(side).width;
-    const int x = side == 0 ? W - x0 - 192 : x0;
+    const int x = x0;
     const COLORREF colour = BRCVScene::LabelColour(f, s.sides[1 - side].criticalBlink);
     const int wn = static_cast<int>(strnlen(me.weaponName, 32));
     const int un = static_cast<int>(strnlen(me.unitName, 32));
@@ -179,7 +178,7 @@ void DrawLabels(int side, int f) {
     const int sx = me.weaponType * 16, sy = me.owner * 16;
     if (icons.HasPixels() && sx >= 0 && sy >= 0 && sx + 16 <= icons.width && sy + 16 <= icons.height) {
         BRCVSurface& t = Target(side);
-        const int ix = side == 0 ? W - x0 : x0 - 20;
+        const int ix = x0 - 20;
         for (int r = 0; r < 16; ++r)
             for (int c = 0; c < 16; ++c) {
                 const uint16_t px = icons.pixels[static_cast<size_t>(sy + r) * icons.width + sx + c];

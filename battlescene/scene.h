@@ -84,6 +84,17 @@ struct BRCVSceneState {
     // Passes drawn and end notices posted (tests).
     int drawnPasses = 0;
     int endsPosted = 0;
+
+    // A drawing thread still running at exit is stopped and joined.
+    ~BRCVSceneState() {
+        running = false;
+        {
+            std::lock_guard<std::mutex> g(eventMutex);
+            eventSet = true;
+        }
+        eventCv.notify_all();
+        if (thread.joinable()) thread.join();
+    }
 };
 
 namespace BRCVScene {

@@ -83,7 +83,9 @@ Bytes Wave(double hz, double seconds, double decay) {
     const int rate = 22050;
     const int n = static_cast<int>(rate * seconds);
     Bytes b;
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
+    };
     tag("RIFF");
     Put32(b, static_cast<uint32_t>(36 + 2 * n));
     tag("WAVE");
@@ -246,14 +248,15 @@ void GenBattleScene(const Context& ctx, Output& out) {
         out.Write(name, Bmp8(w, 300, idx, pal));
     }
 
-    // Unit sheets: a body with a turret or wings in a 100 x 60 cell; 'a'/'b' variants alike.
+    // Unit sheets: a hull, turret and gun facing left (the attacker's window mirrors them) in a
+    // 100 x 60 cell; the a/b variants alike.
     for (int p = 0; p < kUnitPictures; ++p) {
         const Rgb body{static_cast<uint8_t>(70 + (p * 41) % 120), static_cast<uint8_t>(80 + (p * 23) % 100),
                        static_cast<uint8_t>(60 + (p * 17) % 80)};
         auto shape = [&](int x, int y, Rgb& c) {
             const bool hull = y >= 30 && y < 48 && x >= 8 && x < 88;
             const bool top = y >= 18 && y < 30 && x >= 30 && x < 62;
-            const bool gun = y >= 22 && y < 26 && x >= 62 && x < 96;
+            const bool gun = y >= 22 && y < 26 && x >= 4 && x < 38;  // the art faces left
             const bool tracks = y >= 48 && y < 56 && x >= 4 && x < 92 && (x / 6) % 2 == 0;
             if (!(hull || top || gun || tracks)) return false;
             c = tracks ? Rgb{40, 40, 40} : body;
