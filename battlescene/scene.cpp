@@ -751,6 +751,7 @@ void Shutdown() {
 bool DrawPass(uint32_t now) {
     BRCVSceneState& s = S();
     std::lock_guard<std::recursive_mutex> g(s.lock);
+    ++s.passCount;
     if (s.frame < 0 || s.ending) return false;
     bool first = false;
     if (s.startTime < 0) {

@@ -81,7 +81,8 @@ struct BRCVSceneState {
     std::mt19937 rng;
     // The millisecond clock (the platform's by default).
     std::function<uint32_t()> clock;
-    // Passes drawn and end notices posted (tests).
+    // Passes run, passes drawn and end notices posted (tests).
+    std::atomic<int> passCount{0};
     int drawnPasses = 0;
     int endsPosted = 0;
 
