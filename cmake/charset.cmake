@@ -28,7 +28,7 @@ endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-fexec-charset=CP932)
 else()
-  # Only the fuzzing build uses clang, which knows no execution charset but UTF-8: its
-  # Japanese literals are UTF-8, which changes no bounds check the fuzzers exercise.
-  message(STATUS "Narrow literals stay UTF-8 with ${CMAKE_CXX_COMPILER_ID}")
+  # Only the fuzzing build uses clang, which knows no execution charset but UTF-8: it compiles
+  # copies of the sources with their literals escaped to Shift-JIS (cmake/fuzz_charset.cmake).
+  message(STATUS "Narrow literals are escaped to Shift-JIS for ${CMAKE_CXX_COMPILER_ID}")
 endif()

@@ -211,33 +211,41 @@ static_assert(kMaxSaveFileBytes >= kMaxCampaignFileBytes + (8u << 20), "a save h
 
 bool BRPCGame::LoadCampaign(const std::string& path) {
     std::vector<uint8_t> image;
-    if (!ReadDataFile(path, image) || image.size() > kMaxCampaignFileBytes) return false;
-    return LoadCampaignImage(std::move(image));
+    bool shown = false;
+    if (ReadDataFile(path, image) && image.size() <= kMaxCampaignFileBytes &&
+        LoadCampaignImage(std::move(image), &shown))
+        return true;
+    if (!shown) ShowLoadFailure(path);
+    return false;
 }
 
 // Every stage the title record counts is stored and reads as a scenario that fits the master
 // data, so a damaged or missing later stage is refused with the campaign, not at its stage change.
-bool BRPCGame::CheckCampaignStages(const std::vector<uint8_t>& image, int stages) {
+bool BRPCGame::CheckCampaignStages(const std::vector<uint8_t>& image, int stages, bool* shown) {
     if (stages < 1) return false;
     for (int i = 1; i < stages; ++i) {
         size_t size = 0;
         const uint8_t* stage = GetCampaignScenarioImage(i, image.data(), image.size(), size);
         auto data = std::make_unique<BRPCScenarioData>();
-        if (stage == nullptr || !BRPCScenarioReader::ReadImage(stage, size, *data) || !AcceptScenario(*data))
+        if (stage == nullptr || !BRPCScenarioReader::ReadImage(stage, size, *data) ||
+            !AcceptScenario(*data, shown))
             return false;
     }
     return true;
 }
 
-bool BRPCGame::LoadCampaignImage(std::vector<uint8_t> image) {
+bool BRPCGame::LoadCampaignImage(std::vector<uint8_t> image, bool* shown) {
     std::array<uint8_t, 40> header{};
     BRPCCampaignReader::Table table{};
     table[0] = {header.data(), kCampaignTitleRecordBytes};
     if (!BRPCCampaignReader(table).ReadImage(image.data(), image.size())) return false;
-    if (!CheckCampaignStages(image, header[kCampaignTitleBytes])) return false;
+    if (!CheckCampaignStages(image, header[kCampaignTitleBytes], shown)) return false;
     size_t size = 0;
     const uint8_t* first = GetCampaignScenarioImage(0, image.data(), image.size(), size);
-    if (first == nullptr || !LoadScenarioImage(first, size)) return false;
+    auto data = std::make_unique<BRPCScenarioData>();
+    if (first == nullptr || !BRPCScenarioReader::ReadImage(first, size, *data) ||
+        !LoadScenarioData(*data, shown))
+        return false;
     ClearCampaign();
     campaign_ = 1;
     campaignStage_ = 1;

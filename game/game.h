@@ -289,9 +289,15 @@ public:
     bool SaveToFile(const std::string& path, int remember);
     // The version-8 file image; the view position is fetched from the view-area source first.
     void WriteSave(std::vector<uint8_t>& out);
-    // False when the file is missing, unreadable (the error shown) or refused; the game is then
-    // unchanged.
+    // False when the file is missing, unreadable or refused, with the reason shown naming the
+    // file; the game is then unchanged.
     bool LoadFromFile(const std::string& path);
+    // Reads a saved game's file and checks it whole without touching the game, so that a caller
+    // can keep the running game when the file is refused. False with the reason shown, as above.
+    bool ReadSaveFile(const std::string& path, std::vector<uint8_t>& bytes);
+    // Shows why the file at path could not be loaded: the not-found message when it is missing,
+    // else the file read error captioned with the path (unreadable or damaged contents).
+    void ShowLoadFailure(const std::string& path);
     // Takes a whole saved-game image of versions 0-8; false, and the game unchanged, when the
     // image is refused.
     bool ReadSave(const uint8_t* data, size_t size);
@@ -348,7 +354,9 @@ public:
     int savedViewRow = 0;
 
 private:
-    bool AcceptScenario(BRPCScenarioData& data);
+    // shown (when given) is set when the refusal has shown its own message.
+    bool AcceptScenario(BRPCScenarioData& data, bool* shown = nullptr);
+    bool LoadScenarioData(BRPCScenarioData& data, bool* shown);
     void ConvertScenarioCountries(const BRPCScenarioData& data);
     void ConvertScenarioCells(const BRPCScenarioData& data);
     std::vector<uint8_t> scenarioPicture_;
@@ -822,8 +830,9 @@ public:
     // A campaign file held in memory while it is played; each stage is a scenario image in it.
     // A file that is refused (or whose first stage is refused) leaves the game unchanged.
     bool LoadCampaign(const std::string& path);
-    bool LoadCampaignImage(std::vector<uint8_t> image);
-    bool CheckCampaignStages(const std::vector<uint8_t>& image, int stages);
+    // shown (when given) is set when a refusal has shown its own message.
+    bool LoadCampaignImage(std::vector<uint8_t> image, bool* shown = nullptr);
+    bool CheckCampaignStages(const std::vector<uint8_t>& image, int stages, bool* shown = nullptr);
     void ClearCampaign();
     // The stage after the current one exists in the campaign image.
     bool HasNextCampaignScenario() const;

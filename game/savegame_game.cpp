@@ -5,6 +5,7 @@
 
 #include "framework/file.h"
 #include "game/game.h"
+#include "w32/ui/msgbox.h"
 
 namespace {
 
@@ -14,8 +15,9 @@ void ShowAndDispose(kwCError* e) {
     owned->Show(nullptr, nullptr);
 }
 
-// Reads a whole file; false (error shown) when it cannot be read or is too large to be a save.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+// Reads a whole file; false when it cannot be read (its error shown when showError) or is too
+// large to be a save.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, bool showError) {
     try {
         kwCFile file(path.c_str(), 0);
         const w32::DWORD size = file.GetSize();
@@ -24,7 +26,10 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
         if (size != 0 && file.Read(out.data(), size) != size) return false;
         return true;
     } catch (kwCError* e) {
-        ShowAndDispose(e);
+        if (showError)
+            ShowAndDispose(e);
+        else
+            delete e;
         return false;
     }
 }
@@ -214,14 +219,36 @@ bool BRPCGame::ReadSave(const uint8_t* data, size_t size) {
     return true;
 }
 
+void BRPCGame::ShowLoadFailure(const std::string& path) {
+    if (!FileExists(path.c_str())) {
+        const std::string text =
+            path + "\nファイルが見つかりません。\n指定したファイル名が正しいかどうか確認してください。";
+        ShowMessage(text.c_str(), "警告", w32::MB_OK | w32::MB_ICONWARNING);
+        return;
+    }
+    ShowMessage(kwCFileError::TextOf(kwCFileError::kRead), path.c_str(), w32::MB_OK);
+}
+
+bool BRPCGame::ReadSaveFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    auto staging = std::make_unique<BRPCSavedGame>();
+    const BRPCSaveLimits limits{GetLandCount(), GetWeaponCount()};
+    if (FileExists(path.c_str()) && ReadWholeFile(path, bytes, false) &&
+        ParseSavedGame(bytes.data(), bytes.size(), limits, *staging))
+        return true;
+    ShowLoadFailure(path);
+    return false;
+}
+
 bool BRPCGame::LoadFromFile(const std::string& path) {
-    if (!FileExists(path.c_str())) return false;
     std::vector<uint8_t> bytes;
-    return ReadWholeFile(path, bytes) && ReadSave(bytes.data(), bytes.size());
+    if (FileExists(path.c_str()) && ReadWholeFile(path, bytes, false) && ReadSave(bytes.data(), bytes.size()))
+        return true;
+    ShowLoadFailure(path);
+    return false;
 }
 
 bool BRPCGame::ReadSavePreview(const std::string& path, const BRPCSavePreviewBuffers& buffers) const {
     if (!FileExists(path.c_str())) return false;
     std::vector<uint8_t> bytes;
-    return ReadWholeFile(path, bytes) && ParseSavePreview(bytes.data(), bytes.size(), buffers);
+    return ReadWholeFile(path, bytes, true) && ParseSavePreview(bytes.data(), bytes.size(), buffers);
 }

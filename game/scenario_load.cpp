@@ -86,13 +86,14 @@ bool BRPCGame::CommitScenario(BRPCScenarioData& data) {
 
 // A parsed scenario is taken only when it also fits the master data and its carrier links
 // are sound; a missing or withdrawn weapon gets the same message as the derived-table check.
-bool BRPCGame::AcceptScenario(BRPCScenarioData& data) {
+bool BRPCGame::AcceptScenario(BRPCScenarioData& data, bool* shown) {
     if (data.Width() * data.Height() == 0) return false;
     switch (CheckScenarioMasterData(data)) {
         case 0:
             break;
         case 2:
             ShowMessage("本製品に含まれていない兵器データが使用されています。", "注意", w32::MB_OK);
+            if (shown) *shown = true;
             return false;
         default:
             return false;
@@ -100,14 +101,22 @@ bool BRPCGame::AcceptScenario(BRPCScenarioData& data) {
     return data.troops.ValidateLinks();
 }
 
+bool BRPCGame::LoadScenarioData(BRPCScenarioData& data, bool* shown) {
+    if (!AcceptScenario(data, shown)) return false;
+    if (CommitScenario(data)) return true;
+    if (shown) *shown = true;  // the only refusal there shows the weapon message
+    return false;
+}
+
 bool BRPCGame::LoadScenarioFile(const std::string& path) {
     auto data = std::make_unique<BRPCScenarioData>();
-    if (!BRPCScenarioReader::ReadFile(path, *data) || !AcceptScenario(*data)) return false;
-    return CommitScenario(*data);
+    bool shown = false;
+    if (BRPCScenarioReader::ReadFile(path, *data) && LoadScenarioData(*data, &shown)) return true;
+    if (!shown) ShowLoadFailure(path);
+    return false;
 }
 
 bool BRPCGame::LoadScenarioImage(const uint8_t* image, size_t size) {
     auto data = std::make_unique<BRPCScenarioData>();
-    if (!BRPCScenarioReader::ReadImage(image, size, *data) || !AcceptScenario(*data)) return false;
-    return CommitScenario(*data);
+    return BRPCScenarioReader::ReadImage(image, size, *data) && LoadScenarioData(*data, nullptr);
 }

@@ -1,5 +1,6 @@
 // The game-file commands: the save question, new game and campaign, save, save as and load.
 #include <string>
+#include <vector>
 
 #include "framework/file.h"
 #include "framework/profile.h"
@@ -117,11 +118,17 @@ int BRPCMainWindow::LoadGame() {
     if (start.empty()) MakeDataPath(start, game_.GetProgramFolder(), "save\\", 0);
     std::string path, folder;
     if (!subsystems_.screens->RunLoadChooser(*this, start, path, folder)) return 0;
-    if (!FileExists(path.c_str())) return 0;
     WriteSaveFolder(folder);
+    // The file is read and checked before the running game is stopped: a file that is missing,
+    // unreadable or damaged shows why and leaves that game playing.
+    std::vector<uint8_t> bytes;
+    if (!game_.ReadSaveFile(path, bytes)) return 0;
     game_.StopGamePlay();
     game_.ClearCampaign();
-    if (!game_.LoadFromFile(path)) return 0;
+    if (!game_.ReadSave(bytes.data(), bytes.size())) {
+        game_.ShowLoadFailure(path);
+        return 0;
+    }
     game_.SetSavePath(path);
     game_.StartGamePlay();
     game_.gameSaved = true;

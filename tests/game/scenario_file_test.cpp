@@ -312,11 +312,13 @@ TEST_F(ScenarioFile, DamagedFilesAreRefusedWithTheGameUnchanged) {
     for (const Damage& d : Damages()) {
         SCOPED_TRACE(d.what);
         const std::vector<uint8_t> bad = d.make(good);
+        const int shown = game->messages;
         EXPECT_FALSE(LoadBytes(bad));
+        EXPECT_EQ(game->messages, shown) << "an image refusal is the caller's to show";
         EXPECT_FALSE(LoadAsFile(bad));
+        EXPECT_EQ(game->messages, shown + 1) << "a file's refusal says so once";
         EXPECT_TRUE(Snapshot(*game) == before);
     }
-    EXPECT_EQ(game->messages, 0);
 }
 
 TEST_F(ScenarioFile, RecordsThatDoNotFitTheMasterDataAreRefused) {
@@ -453,6 +455,8 @@ TEST_F(ScenarioFile, AWithdrawnWeaponGetsItsMessage) {
     map.troops[0][0].weapon = static_cast<uint16_t>(withdrawn);
     EXPECT_FALSE(LoadBytes(mapwriter::WriteScenario(map)));
     EXPECT_EQ(game->messages, 1);
+    EXPECT_FALSE(LoadAsFile(mapwriter::WriteScenario(map)));
+    EXPECT_EQ(game->messages, 2) << "the file's refusal shows that message alone";
 }
 
 // The shipped sample maps and the campaign's stages load through the real reader.

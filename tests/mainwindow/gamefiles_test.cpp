@@ -188,14 +188,33 @@ TEST_F(GameFilesTest, NewGameLoadAndCloseWithTheFlowThreadAnswering) {
     EXPECT_NE(WindowTitle(Main()).find(saved), std::string::npos);
     ASSERT_TRUE(PumpUntilPlayerWaits(*game));
 
-    // A file that is no saved game: the earlier game is stopped, none runs, the title stays.
+    // A file that is no saved game, or none at all: it says why once, naming the file, and the
+    // running game plays on under its title.
     const std::string bad = folder + "/bad.hxd";
     std::ofstream(bad) << "not a saved game";
-    screens.loadPath = bad;
     const std::string loadedTitle = WindowTitle(Main());
-    EXPECT_EQ(main->LoadGame(), 0);
+    for (const std::string& path : {bad, folder + "/gone.hxd"}) {
+        SCOPED_TRACE(path);
+        screens.loadPath = path;
+        boxes.clear();
+        EXPECT_EQ(main->LoadGame(), 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE((boxes[0].text + boxes[0].caption).find(path), std::string::npos);
+        EXPECT_TRUE(game->Requests().notificationsActive);
+        EXPECT_EQ(WindowTitle(Main()), loadedTitle);
+        EXPECT_EQ(game->GetSavePath(), saved);
+    }
+    ASSERT_TRUE(PumpUntilPlayerWaits(*game));
+
+    // A new game from a damaged map says so once and starts nothing.
+    const std::string badMap = folder + "/bad.hxm";
+    std::ofstream(badMap) << "HXKV";
+    screens.newGamePaths = {badMap};
+    boxes.clear();
+    EXPECT_EQ(main->NewGameFromMap(), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, badMap);
     EXPECT_FALSE(game->Requests().notificationsActive);
-    EXPECT_EQ(WindowTitle(Main()), loadedTitle);
 
     // A new game again, then close: the question is asked once, いいえ closes the program.
     screens.newGamePaths = {map};
