@@ -266,3 +266,163 @@ TEST(ProductionPlanner, NoSiteOrFullListBuysNothing) {
     EXPECT_TRUE(q.sites.empty());
     EXPECT_EQ(v.G().GetCountry(0).funds, funds);
 }
+
+// ---- Role rules ------------------------------------------------------------------------------
+
+namespace {
+// Weapon types in a row, sorted (weapon index = weapon type in the fixture).
+std::vector<int> Row(const BRPCProductionPlanner& p, int row) {
+    std::vector<int> v(p.rows[row].begin(), p.rows[row].end());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+bool Anywhere(const BRPCProductionPlanner& p, int type) {
+    for (const auto& r : p.rows)
+        if (std::find(r.begin(), r.end(), type) != r.end()) return true;
+    return false;
+}
+int CountIn(const std::vector<int32_t>& r, std::initializer_list<int> types) {
+    int n = 0;
+    for (int w : r)
+        for (int t : types) n += w == t;
+    return n;
+}
+}  // namespace
+
+TEST(ProductionRoles, HomeGuardsFillRowZeroUnlessGuarded) {
+    for (bool recon : {true, false}) {
+        PlannerWorld w({"F...."});
+        w.G().RulesInForce().SetRule(3, recon ? 1 : 0);
+        // The anti-air slot names a present unit on home guard: that slot is filled.
+        w.s.Troop(0, 0, 28, 1, 0).orderCode = 3;
+        SetCountryAi(w.G().GetCountry(0), BRPCCountryAiField::GuardAntiAir, 1);
+        BRPCProductionPlanner p(w.G(), 0);
+        p.CountOwnUnits();
+        p.RunRolePickers();
+        EXPECT_EQ(Row(p, 0), recon ? (std::vector<int>{19, 22}) : (std::vector<int>{19}))
+            << "recon " << recon;
+        // Without recon the recon-only rules stay silent too.
+        if (!recon) {
+            for (int t : {7, 8, 16, 22, 35}) EXPECT_FALSE(Anywhere(p, t)) << t;
+        }
+    }
+}
+
+TEST(ProductionRoles, AircraftAreCappedByAirportsAndCarriers) {
+    struct Case {
+        const char* name;
+        int airports, ownHighAir, targetAir;
+        bool anyAir, tanker;
+    };
+    const Case cases[] = {
+        {"no airport, no carrier", 0, 0, 10, false, false},
+        {"one airport", 1, 0, 10, true, false},
+        {"cap reached", 1, 6, 10, false, false},
+        {"nineteen aircraft", 10, 19, 10, true, false},
+        {"twenty aircraft", 10, 20, 10, true, true},
+    };
+    for (const Case& c : cases) {
+        PlannerWorld w({"F...."});
+        BRPCProductionPlanner p(w.G(), 0);
+        p.ownAirports = c.airports;
+        p.ownPerLayer[0] = c.ownHighAir;
+        p.targetPerLayer[0] = c.targetAir;
+        p.budget = 10;
+        p.RunRolePickers();
+        int air = 0;
+        for (int t = 0; t <= 11; ++t) air += CountIn(p.rows[1], {t});
+        EXPECT_EQ(air > 0, c.anyAir) << c.name;
+        EXPECT_LE(c.ownHighAir + air, 6 * c.airports) << c.name;
+        EXPECT_EQ(Anywhere(p, 11), c.tanker) << c.name;
+    }
+}
+
+TEST(ProductionRoles, RepeatedRulesFollowTheRoleShare) {
+    struct Case {
+        int share;
+        int tanks, occupiers, artillery, antiAir;
+    };
+    // No own units; the target fields 3 high-air units. Tanks want 5, occupiers (limit 100) 10,
+    // artillery follows own tanks (none), anti-air wants 1.
+    for (const Case c : {Case{1, 0, 0, 0, 1}, Case{6, 3, 3, 0, 1}, Case{30, 5, 10, 0, 1}}) {
+        PlannerWorld w({"F...."});
+        BRPCProductionPlanner p(w.G(), 0);
+        p.targetPerLayer[0] = 3;
+        p.budget = c.share;
+        p.RunRolePickers();
+        int tanks = 0, occupiers = 0, artillery = 0, antiAir = 0;
+        for (int row = 1; row < kPlannerRows; ++row) {  // row 0 holds the home guards
+            const auto& r = p.rows[row];
+            tanks += CountIn(r, {19, 23});
+            occupiers += CountIn(r, {37});
+            artillery += CountIn(r, {24, 25, 26});
+            antiAir += CountIn(r, {28, 29, 30});
+        }
+        EXPECT_EQ(tanks, c.tanks) << "share " << c.share;
+        EXPECT_EQ(occupiers, c.occupiers) << "share " << c.share;
+        EXPECT_EQ(artillery, c.artillery) << "share " << c.share;
+        EXPECT_EQ(antiAir, c.antiAir) << "share " << c.share;
+        // The first tank and occupier go to row 1, the rest to row 2 (no threat).
+        if (c.tanks > 0) {
+            EXPECT_EQ(CountIn(p.rows[1], {19, 23}), 1);
+        }
+        if (c.occupiers > 0) {
+            EXPECT_EQ(CountIn(p.rows[1], {37}), 1);
+        }
+    }
+    // Artillery: own tanks 6, share 6 -> min(6, 6 / 3) = 2.
+    PlannerWorld w({"F...."});
+    BRPCProductionPlanner p(w.G(), 0);
+    p.ownPerType[19] = 6;
+    p.budget = 6;
+    p.RunRolePickers();
+    int artillery = 0;
+    for (const auto& r : p.rows) artillery += CountIn(r, {24, 25, 26});
+    EXPECT_EQ(artillery, 2);
+}
+
+TEST(ProductionRoles, SpecialTypesNeedATargetOnTheirLayer) {
+    PlannerWorld w({"F...."});
+    bool sawOther = false;
+    for (int run = 0; run < 60; ++run) {
+        BRPCProductionPlanner p(w.G(), 0);
+        p.budget = 4;
+        p.RunRolePickers();
+        EXPECT_FALSE(Anywhere(p, 31));  // the target has no aircraft
+        EXPECT_FALSE(Anywhere(p, 32));  // nor ships
+        sawOther = sawOther || Anywhere(p, 27) || Anywhere(p, 33);
+    }
+    EXPECT_TRUE(sawOther);
+}
+
+TEST(ProductionRoles, SeaRulesNeedAPortAndNoThreat) {
+    // The target reaches two shallows and the country's own port on foot: the landing rule
+    // picks one landing type.
+    for (bool threat : {false, true}) {
+        PlannerWorld w({"FP~~.."});
+        SetCountryAi(w.G().GetCountry(0), BRPCCountryAiField::RequestCount, 6);
+        BRPCProductionPlanner p(w.G(), 0);
+        p.CountBuildings();
+        ASSERT_EQ(p.ownProducingPorts, 1);
+        p.threat = threat;
+        p.budget = 4;
+        p.RunRolePickers();
+        EXPECT_EQ(CountIn(p.rows[1], {50, 52}), threat ? 0 : 1);
+        EXPECT_EQ(CountIn(p.rows[1], {40, 41, 42}) + CountIn(p.rows[3], {40, 41, 42}), threat ? 0 : 1);
+    }
+    // Carriers: type 48 wanted for seven carried aircraft; 49 only when 48 is not buyable.
+    for (bool carrierBuyable : {true, false}) {
+        PlannerWorld w(
+            {"FP......", "........"},
+            carrierBuyable ? +[](int) { return true; } : +[](int t) { return t != 48; });
+        for (int t = 1; t <= 7; ++t) w.Weapon(t).carriedClass = 0x40;
+        for (int i = 0; i < 7; ++i) w.s.Troop(0, i, i + 1, i, 1);
+        BRPCProductionPlanner p(w.G(), 0);
+        p.CountBuildings();
+        p.CountOwnUnits();
+        p.budget = 2;
+        p.RunRolePickers();
+        EXPECT_EQ(Anywhere(p, 48), carrierBuyable);
+        EXPECT_EQ(Anywhere(p, 49), !carrierBuyable);
+    }
+}
