@@ -426,3 +426,48 @@ TEST(ProductionRoles, SeaRulesNeedAPortAndNoThreat) {
         EXPECT_EQ(Anywhere(p, 49), !carrierBuyable);
     }
 }
+
+TEST(ProductionPlanner, ArmSetOfANewUnitMatchesItsTargetClass) {
+    PlannerWorld w({"AAAAAAAA", "FFFFFFFF"});
+    // Tank (class 2): set 0 fights aircraft, sets 1 and 2 ground targets, set 3 is empty.
+    BRPCWeapon& tank = w.Weapon(19);
+    tank.arms[0].hitPower = tank.arms[1].hitPower = 10;
+    tank.arms[0].attack[0] = 50;
+    tank.arms[1].attack[2] = 50;
+    tank.armSets[0].ammo[0] = 4;
+    tank.armSets[1].ammo[1] = 4;
+    tank.armSets[2].ammo[1] = 2;
+    tank.fixedArmSet = 9;  // no fixed set: set 0 is usable only by its ammunition
+    // Bomber (role 13): arm 2 strikes farthest, yet arm set 2 carries nothing; set 1 is the
+    // usable ground-attack set.
+    BRPCWeapon& bomber = w.Weapon(5);
+    bomber.arms[0] = {};
+    bomber.arms[0].strike = 1;
+    bomber.arms[0].range = 2;
+    bomber.arms[2].strike = 1;
+    bomber.arms[2].range = 6;
+    bomber.arms[1].hitPower = 10;
+    bomber.arms[1].attack[2] = 40;
+    bomber.armSets[1].ammo[1] = 2;
+    bomber.fixedArmSet = 9;
+    BRPCProductionPlanner p(w.G(), 0);
+    p.CollectSites();
+    p.spendingLimit = 1000000;
+    int bomberSet2 = 0, bomberSet1 = 0;
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(p.PlaceUnit(19, true));
+        ASSERT_TRUE(p.PlaceUnit(5, true));
+    }
+    for (int s = 0; s < w.G().Troops().List(0).count; ++s) {
+        const BRPCTroop& t = *w.G().GetTroop(0, s);
+        if (t.weapon == 19) {
+            EXPECT_TRUE(t.armSet == 1 || t.armSet == 2) << int(t.armSet);
+        } else {
+            bomberSet2 += t.armSet == 2;
+            bomberSet1 += t.armSet == 1;
+        }
+    }
+    // Nine draws in ten take the set named by the longest-range arm, as the game always did.
+    EXPECT_GT(bomberSet2, 0);
+    EXPECT_EQ(bomberSet1 + bomberSet2, 8);
+}

@@ -41,7 +41,11 @@ struct Result {
     int countryTurns = 0;
     double msPerCountryTurn = 0;
     double maxMsPerCountryTurn = 0;
-    uint64_t digest = 0;  // of the final saved game
+    // The computer's own share: its action phase and production planning, per country-turn.
+    double computerMsPerCountryTurn = 0;
+    double maxComputerMsPerCountryTurn = 0;
+    double unitsPerCountryTurn = 0;  // the country's units at the start of its action phase
+    uint64_t digest = 0;             // of the final saved game
     std::vector<uint8_t> finalSave;
     std::vector<std::string> ghostReports;
     std::vector<std::string> limitFaults;  // funds below zero or units over the limit after production
@@ -63,6 +67,40 @@ inline uint64_t Digest(BRPCGame& g) {
     g.WriteSave(bytes);
     return Fnv1a(bytes);
 }
+
+// Times the computer's action phase and production planning of each country-turn.
+class TimingPlayer : public BRPCThinkComputerPlayer {
+public:
+    using Clock = std::chrono::steady_clock;
+    int RunThinker(BRPCGame& g, int country, const std::atomic<bool>& cancel) override {
+        Flush();
+        pending = true;
+        units += g.CountTroops(country);
+        const auto t0 = Clock::now();
+        const int code = BRPCThinkComputerPlayer::RunThinker(g, country, cancel);
+        current = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        return code;
+    }
+    void RunProductionPlanner(BRPCGame& g, int country) override {
+        const auto t0 = Clock::now();
+        BRPCThinkComputerPlayer::RunProductionPlanner(g, country);
+        current += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        Flush();
+    }
+    // Closes the country-turn being timed.
+    void Flush() {
+        if (!pending) return;
+        total += current;
+        longest = std::max(longest, current);
+        current = 0;
+        pending = false;
+        ++turns;
+    }
+    bool pending = false;
+    double current = 0, total = 0, longest = 0;
+    long long units = 0;
+    int turns = 0;
+};
 
 inline bool IsWinningStatus(int s) {
     return s == kStatusWonNoEnemy || s == kStatusWonObjectives || s == kStatusWonTurnLimit;
@@ -109,7 +147,7 @@ inline Result Play(const Options& o) {
     g.SetAutosaveWriter([](const std::string&) { return true; });
 
     std::mutex m;
-    BRPCThinkComputerPlayer player;
+    TimingPlayer player;
     player.Services().sleep = [](int) {};
     player.Services().developerMode = true;
     player.Services().showReport = [&](const std::string& text, const char*) {
@@ -167,6 +205,12 @@ inline Result Play(const Options& o) {
     for (int c = 0; c < kCountryCount && out.winner < 0; ++c)
         if (g.GetCountry(c).player != 0 && IsWinningStatus(g.GetCountry(c).result)) out.winner = c;
     out.msPerCountryTurn = out.countryTurns ? totalMs / out.countryTurns : 0;
+    player.Flush();
+    if (player.turns > 0) {
+        out.computerMsPerCountryTurn = player.total / player.turns;
+        out.maxComputerMsPerCountryTurn = player.longest;
+        out.unitsPerCountryTurn = static_cast<double>(player.units) / player.turns;
+    }
     g.WriteSave(out.finalSave);
     out.digest = Fnv1a(out.finalSave);
     return out;

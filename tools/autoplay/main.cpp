@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
         std::printf("winner none\n");
     std::printf("country turns %d, %.2f ms each, longest %.2f ms\n", r.countryTurns, r.msPerCountryTurn,
                 r.maxMsPerCountryTurn);
+    std::printf("computer %.2f ms each country-turn, longest %.2f ms, %.1f units a country\n",
+                r.computerMsPerCountryTurn, r.maxComputerMsPerCountryTurn, r.unitsPerCountryTurn);
     std::printf("units bought %d\n", r.unitsBought);
     std::printf("ghost reports %zu, limit faults %zu\n", r.ghostReports.size(), r.limitFaults.size());
     for (const std::string& s : r.ghostReports) std::printf("  ghost: %s\n", s.c_str());
