@@ -13,8 +13,6 @@ namespace {
 struct GameCase {
     const char* map;
     int snapshotTurn;
-    bool ghostFree;      // whether the ghost-unit report stays empty today
-    bool resumeMatches;  // whether a game loaded from the snapshot ends with the same digest today
 };
 
 autoplay::Options OptionsFor(const char* map, uint32_t seed) {
@@ -27,7 +25,7 @@ autoplay::Options OptionsFor(const char* map, uint32_t seed) {
 }
 
 // What every finished game must show.
-void CheckGame(const autoplay::Result& r, bool ghostFree) {
+void CheckGame(const autoplay::Result& r) {
     ASSERT_TRUE(r.loaded);
     EXPECT_TRUE(r.finished);
     EXPECT_NE(r.gameOver, 0);
@@ -35,9 +33,7 @@ void CheckGame(const autoplay::Result& r, bool ghostFree) {
     EXPECT_GT(r.countryTurns, 0);
     EXPECT_GT(r.unitsBought, 0) << "the planner bought nothing all game";
     EXPECT_TRUE(r.limitFaults.empty()) << r.limitFaults.front();
-    if (ghostFree) {
-        EXPECT_TRUE(r.ghostReports.empty()) << r.ghostReports.front();
-    }
+    EXPECT_TRUE(r.ghostReports.empty()) << r.ghostReports.front();
 }
 
 void Print(const char* map, const autoplay::Result& r) {
@@ -57,7 +53,7 @@ TEST_P(WholeGame, RunsToItsEndTheSameWayTwiceAndAfterASaveAndLoad) {
     o.snapshotTurn = c.snapshotTurn;
     const autoplay::Result first = autoplay::Play(o);
     Print(c.map, first);
-    CheckGame(first, c.ghostFree);
+    CheckGame(first);
     ASSERT_FALSE(first.snapshot.empty());
 
     const autoplay::Result second = autoplay::Play(o);
@@ -71,24 +67,15 @@ TEST_P(WholeGame, RunsToItsEndTheSameWayTwiceAndAfterASaveAndLoad) {
     ASSERT_TRUE(loaded.loaded);
     EXPECT_TRUE(loaded.finished);
     EXPECT_TRUE(loaded.limitFaults.empty());
-    if (c.resumeMatches) {
-        EXPECT_EQ(loaded.digest, first.digest)
-            << "saved at turn " << c.snapshotTurn << " and loaded, the game ended differently";
-        EXPECT_EQ(loaded.winner, first.winner);
-    } else {
-        std::printf("[%s] loaded at turn %d: digest %s\n", c.map, c.snapshotTurn,
-                    loaded.digest == first.digest ? "the same" : "differs");
-    }
+    EXPECT_EQ(loaded.digest, first.digest)
+        << "saved at turn " << c.snapshotTurn << " and loaded, the game ended differently";
+    EXPECT_EQ(loaded.winner, first.winner);
+    EXPECT_TRUE(loaded.ghostReports.empty());
 }
 
-// Known gaps, printed rather than checked until they are mended: on the front map the
-// civilians' run leaves a stale hex entry (the ghost report names a civilian unit from turn 6
-// on); on the duel a game loaded from its turn save plays on differently from turn 10 (the
-// second country finds another production site), so some state that steers play is not
-// rebuilt the same way from a save.
 INSTANTIATE_TEST_SUITE_P(Maps, WholeGame,
-                         ::testing::Values(GameCase{"duel.hxm", 10, true, false},
-                                           GameCase{"front.hxm", 20, false, true}),
+                         ::testing::Values(GameCase{"duel.hxm", 10}, GameCase{"front.hxm", 20},
+                                           GameCase{"continent.hxm", 50}),
                          [](const auto& info) {
                              std::string n = info.param.map;
                              return n.substr(0, n.find('.'));
@@ -103,7 +90,7 @@ TEST(WholeGameHarness, CatchesABrokenExpectationAndAChangedGame) {
     ASSERT_TRUE(r.finished);
     autoplay::Result broken = r;
     broken.limitFaults.push_back("turn 3 country 0: funds -10, units 31/30");
-    EXPECT_NONFATAL_FAILURE(CheckGame(broken, true), "funds -10");
+    EXPECT_NONFATAL_FAILURE(CheckGame(broken), "funds -10");
 
     // One changed byte of the saved game (a country's funds) gives another final digest.
     BRPCGameSetup setup;

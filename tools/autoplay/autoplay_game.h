@@ -3,7 +3,10 @@
 // seeds the random pool, runs the game-flow thread to the end of the game, and reports what
 // happened. Shared by the autoplay tool, the whole-game tests and the country-turn benchmark.
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <iterator>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -37,6 +40,7 @@ struct Result {
     bool finished = false;  // the game-flow thread ran to the game's end
     int turns = 0;
     int winner = -1;  // the first country with a winning result word, -1 none
+    std::array<int, kCountryCount> results{-1, -1, -1, -1, -1, -1, -1, -1};  // result words, -1 not in play
     uint8_t gameOver = 0;
     int countryTurns = 0;
     double msPerCountryTurn = 0;
@@ -128,7 +132,15 @@ inline Result Play(const Options& o) {
             if (ruleClass < kRuleClassCount) {
                 g.RulesInForce() = g.GetRuleClass(ruleClass).rules;
                 g.RulesInForce().classNumber = static_cast<uint8_t>(ruleClass);
-                // The hex index and the grids depend on the rules (layers, stowing).
+                // The hex index and the grids depend on the rules (rule 17 gives each layer its
+                // own slot): the entries made under the map's own options are cleared first.
+                for (int r = 0; r < g.MapHeight(); ++r) {
+                    for (int c = 0; c < g.MapWidth(); ++c) {
+                        BRPCHexCell& cell = g.CellAt(c, r);
+                        std::fill(std::begin(cell.list), std::end(cell.list), uint16_t{0});
+                        std::fill(std::begin(cell.index), std::end(cell.index), uint16_t{0});
+                    }
+                }
                 g.RebuildHexIndex(0);
                 g.CreateSpatialGrids();
             }
@@ -202,8 +214,11 @@ inline Result Play(const Options& o) {
     g.flowPhaseObserver = nullptr;
     out.turns = g.TurnState().turn;
     out.gameOver = g.TurnState().gameOver;
-    for (int c = 0; c < kCountryCount && out.winner < 0; ++c)
-        if (g.GetCountry(c).player != 0 && IsWinningStatus(g.GetCountry(c).result)) out.winner = c;
+    for (int c = 0; c < kCountryCount; ++c) {
+        if (g.GetCountry(c).player == 0) continue;
+        out.results[c] = g.GetCountry(c).result;
+        if (out.winner < 0 && IsWinningStatus(out.results[c])) out.winner = c;
+    }
     out.msPerCountryTurn = out.countryTurns ? totalMs / out.countryTurns : 0;
     player.Flush();
     if (player.turns > 0) {

@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
         std::printf("winner country %d\n", r.winner);
     else
         std::printf("winner none\n");
+    for (int c = 0; c < kCountryCount; ++c)
+        if (r.results[c] >= 0) std::printf("country %d result %d\n", c, r.results[c]);
     std::printf("country turns %d, %.2f ms each, longest %.2f ms\n", r.countryTurns, r.msPerCountryTurn,
                 r.maxMsPerCountryTurn);
     std::printf("computer %.2f ms each country-turn, longest %.2f ms, %.1f units a country\n",
