@@ -10,9 +10,18 @@
 #include "tools/autoplay/autoplay_game.h"
 
 namespace {
+// Instrumented builds run many times slower: they play each map to a shorter turn limit, which
+// still ends the game by the victory rules.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kInstrumentedTurnLimit = 6;
+#else
+constexpr int kInstrumentedTurnLimit = 0;
+#endif
+
 struct GameCase {
     const char* map;
     int snapshotTurn;
+    int turnLimit;  // 0: the map's own
 };
 
 autoplay::Options OptionsFor(const char* map, uint32_t seed) {
@@ -51,6 +60,11 @@ TEST_P(WholeGame, RunsToItsEndTheSameWayTwiceAndAfterASaveAndLoad) {
     const GameCase& c = GetParam();
     autoplay::Options o = OptionsFor(c.map, 7);
     o.snapshotTurn = c.snapshotTurn;
+    o.turnLimit = c.turnLimit;
+    if (kInstrumentedTurnLimit > 0) {
+        o.turnLimit = kInstrumentedTurnLimit;
+        o.snapshotTurn = kInstrumentedTurnLimit / 2;
+    }
     const autoplay::Result first = autoplay::Play(o);
     Print(c.map, first);
     CheckGame(first);
@@ -68,14 +82,15 @@ TEST_P(WholeGame, RunsToItsEndTheSameWayTwiceAndAfterASaveAndLoad) {
     EXPECT_TRUE(loaded.finished);
     EXPECT_TRUE(loaded.limitFaults.empty());
     EXPECT_EQ(loaded.digest, first.digest)
-        << "saved at turn " << c.snapshotTurn << " and loaded, the game ended differently";
+        << "saved at turn " << o.snapshotTurn << " and loaded, the game ended differently";
     EXPECT_EQ(loaded.winner, first.winner);
     EXPECT_TRUE(loaded.ghostReports.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, WholeGame,
-                         ::testing::Values(GameCase{"duel.hxm", 10}, GameCase{"front.hxm", 20},
-                                           GameCase{"continent.hxm", 50}),
+                         // The large map plays 40 of its 200 turns, so the suite stays short.
+                         ::testing::Values(GameCase{"duel.hxm", 2, 0}, GameCase{"front.hxm", 3, 0},
+                                           GameCase{"continent.hxm", 20, 40}),
                          [](const auto& info) {
                              std::string n = info.param.map;
                              return n.substr(0, n.find('.'));

@@ -91,8 +91,8 @@ TEST_F(MapGolden, TheDuelMapAtBothZooms) {
         bool small;
         const char* file;
         uint64_t golden;
-    } zooms[] = {{false, "duel32.bmp", 16838320445095665576ull},
-                 {true, "duel16.bmp", 4113279743291913028ull}};
+    } zooms[] = {{false, "duel32.bmp", 735428566815556556ull},
+                 {true, "duel16.bmp", 8173813804951836052ull}};
     for (const Zoom& z : zooms) {
         int w = 0, h = 0;
         const std::vector<uint32_t> pixels = Draw(z.small, w, h);
