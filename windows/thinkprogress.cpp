@@ -23,9 +23,9 @@ RECT ButtonCell(bool delegated, int state, bool held) {
     return RECT{x, y, x + 48, y + 24};
 }
 
-// The game's byte flags are shared with the game-flow thread; reach them atomically.
-uint8_t LoadFlag(uint8_t& flag) { return std::atomic_ref<uint8_t>(flag).load(); }
-void StoreFlag(uint8_t& flag, uint8_t v) { std::atomic_ref<uint8_t>(flag).store(v); }
+// The game's byte flags are shared with the game-flow thread.
+uint8_t LoadFlag(const std::atomic<uint8_t>& flag) { return flag.load(); }
+void StoreFlag(std::atomic<uint8_t>& flag, uint8_t v) { flag.store(v); }
 }  // namespace
 
 BRPCThinkClick ThinkButtonAction(bool battle, bool delegated, bool paused) {

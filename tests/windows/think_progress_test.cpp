@@ -141,7 +141,7 @@ TEST_F(ThinkProgressTest, AClickOnTheButtonActsFromTheAnimationThread) {
         ClickAt(240, 20);
         if (c.battle) {
             // The flags are plain bytes of the game, shared with the animation thread.
-            auto flag = [](uint8_t& f) { return std::atomic_ref<uint8_t>(f).load(); };
+            auto flag = [](const std::atomic<uint8_t>& f) { return f.load(); };
             EXPECT_TRUE(WaitRunning([&] { return flag(G().stopRequestedInBattle) == 1; }));
             EXPECT_EQ(flag(G().closeRequestedInBattle), 0);
             EXPECT_FALSE(G().Requests().pauseRequested.load());
