@@ -117,6 +117,7 @@ std::vector<Size> ExpectedPictures(const assetgen::MasterData& d) {
         {"bmp/btn100x26.bmp", 600, 104},
         {"bmp/btn228x20.bmp", 456, 40},
         {"bmp/cmark18_14.bmp", 162, 28},
+        {"bmp/jinei.bmp", 603, 431},
         {"bmp/change_btn.bmp", 1056, 560},
         {"bmp/edit_btn.bmp", 640, 340},
         {"bmp/end_btn.bmp", 264, 96},

@@ -11,6 +11,7 @@ const std::vector<Group>& Groups() {
         {"terrain", GenTerrain}, {"units", GenUnits},     {"marks", GenMapMarks},  {"minimap", GenMiniMap},
         {"panels", GenPanels},   {"buttons", GenButtons}, {"program", GenProgram}, {"effects", GenEffects},
         {"music", GenMusic},     {"video", GenVideo},     {"title", GenTitle},     {"popups", GenPopups},
+        {"tables", GenTables},
     };
     return groups;
 }

@@ -34,6 +34,7 @@ void GenMusic(const Context&, Output&);     // music tracks and anthems
 void GenVideo(const Context&, Output&);     // the opening logo video
 void GenTitle(const Context&, Output&);     // title screen pictures
 void GenPopups(const Context&, Output&);    // popups and decision dialogs of a turn
+void GenTables(const Context&, Output&);    // backgrounds of the table windows
 
 // Runs every group (in parallel, one thread a group) into out; returns false and fills errors
 // when any group failed.
