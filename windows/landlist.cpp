@@ -187,16 +187,17 @@ bool BRPCLandListBox::OnDrawItem(DRAWITEMSTRUCT* item) {
     return true;
 }
 
-BRPCLandStripListBox::BRPCLandStripListBox(kwCWindow* parent, kwCBitmap* picture)
+BRPCLandStripListBox::BRPCLandStripListBox(kwCWindow* parent, kwCBitmap* picture, int height)
     : kwCControl("ListBox", parent, 1000,
                  LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_MULTICOLUMN |
                      LBS_DISABLENOSCROLL | WS_HSCROLL | WS_TABSTOP),
-      picture_(picture) {}
+      picture_(picture),
+      height_(height) {}
 
 bool BRPCLandStripListBox::OnDrawItem(DRAWITEMSTRUCT* item) {
     if (!item || item->itemID == static_cast<UINT>(-1) || !picture_) return true;
     const int k = static_cast<int>(item->itemID);
-    const int h = item->rcItem.bottom - item->rcItem.top;
+    const int h = std::max<int>(height_, item->rcItem.bottom - item->rcItem.top);
     kwCDC(item->hDC).DrawBitmap(item->rcItem.left, item->rcItem.top, picture_->GetHandle(),
                                 RECT{64 + 20 * k, 0, 84 + 20 * k, h});
     return true;
@@ -369,11 +370,11 @@ void BRPCLandTableWindow::OnCreate() {
     MoveInWorkArea(left, top, right - left, h, false, 1);
     RECT cr{};
     GetClientRect(hwnd, &cr);
-    list_ = new BRPCLandStripListBox(this, picture_.get());
+    list_ = new BRPCLandStripListBox(this, picture_.get(), H);
     list_->CreateAt(RECT{kLabelWidth, 0, std::max<int>(cr.right - kLabelWidth, 0), H + s});
     HWND lb = list_->GetHandle();
     SendMessageA(lb, LB_SETCOLUMNWIDTH, kColumnWidth, 0);
-    SendMessageA(lb, LB_SETITEMHEIGHT, 0, H);
+    SendMessageA(lb, LB_SETITEMHEIGHT, 0, std::min(H, 255));
     CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, H, kLabelWidth, s, hwnd,
                     reinterpret_cast<HMENU>(static_cast<uintptr_t>(1002)), nullptr, nullptr);
     for (int k = 0; k < columns_; ++k) SendMessageA(lb, LB_ADDSTRING, 0, 0);
@@ -468,7 +469,7 @@ int BRPCLandTableWindow::OnMessage(kwCMessage* msg) {
         case WM_MEASUREITEM: {
             auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(msg->lParam);
             m->itemWidth = kColumnWidth;
-            m->itemHeight = static_cast<UINT>(H);
+            m->itemHeight = static_cast<UINT>(std::min(H, 255));
             msg->result = 1;
             return 1;
         }

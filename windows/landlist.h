@@ -52,11 +52,14 @@ private:
 
 class BRPCLandStripListBox : public kwCControl {
 public:
-    BRPCLandStripListBox(kwCWindow* parent, kwCBitmap* picture);
+    // height: the whole column; list items are at most 255 pixels high, so each column of the
+    // list holds one item and its drawing reaches below the item's own rectangle.
+    BRPCLandStripListBox(kwCWindow* parent, kwCBitmap* picture, int height);
     bool OnDrawItem(w32::DRAWITEMSTRUCT* item) override;
 
 private:
     kwCBitmap* picture_;
+    int height_;
 };
 
 class BRPCLandListWindow : public kwCWindow {

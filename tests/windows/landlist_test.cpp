@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/game.h"
+#include "w32/ui/controls.h"
 #include "tests/windows/popup_fixture.h"
 #include "windows/info_messages.h"
 #include "windows/landlist.h"
@@ -121,6 +122,11 @@ TEST_F(LandListTest, ListAndTablesSnapAndStayWithinTheirRecords) {
         HWND t = table->GetHandle();
         ASSERT_TRUE(IsWindow(t));
         EXPECT_EQ(table->StripHeight(), c.strip);
+        // Each list column holds one terrain: the second item stands beside the first.
+        RECT item{};
+        SendMessageA(GetDlgItem(t, 1000), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+        EXPECT_EQ(item.left, 20);
+        EXPECT_EQ(item.top, 0);
         GetWindowRect(t, &wr);
         GetClientRect(t, &cr);
         const int fw = (wr.right - wr.left) - cr.right;
