@@ -5,7 +5,9 @@
 
 #include "game/game.h"
 #include "tests/windows/popup_fixture.h"
+#include "framework/dc.h"
 #include "windows/countryinfo.h"
+#include "windows/infoart.h"
 #include "windows/info_messages.h"
 #include "windows/main_services.h"
 
@@ -92,6 +94,33 @@ TEST_F(CountryInfoTest, WindowOpensWithoutItsPictureAndAsksToClose) {
     EXPECT_TRUE(IsWindow(h));
     EXPECT_TRUE(WaitFor([&] { return main->Saw(BRPCInfoMsg::MainCloseCountryInfo); }));
     DestroyWindow(h);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace popuptest;
+
+TEST_F(CountryInfoTest, PaintersLeaveAColumnOfACountryNotTakingPartAlone) {
+    kwCBitmap picture;
+    HDC screen = GetDC(nullptr);
+    picture.Create(screen, 603, 431);
+    ReleaseDC(nullptr, screen);
+    BRPCPictureCanvas canvas(&picture);
+    ASSERT_TRUE(canvas.Ok());
+    const COLORREF paper = RGB(10, 200, 30);
+    kwCDC(canvas.Dc()).FillRect(0, 0, 603, 431, paper);
+    // Countries 0 and 1 take part; 2 (column x 355-477, upper block) does not.
+    DrawCountryTableHeader(canvas.Dc(), G());
+    DrawCountryTableCells(canvas.Dc(), G(), false);
+    int changed = 0;
+    for (int y = 0; y < 216; ++y)
+        for (int x = 355; x < 477; ++x) changed += GetPixel(canvas.Dc(), x, y) != paper;
+    EXPECT_EQ(changed, 0);
+    // Country 0's figure cells are filled black (a corner of its funds cell holds no text).
+    EXPECT_EQ(GetPixel(canvas.Dc(), 107, 91), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(canvas.Dc(), 107 + 124 * 2, 91), paper);
 }
 
 }  // namespace
