@@ -12,6 +12,7 @@ const std::vector<Group>& Groups() {
         {"panels", GenPanels},   {"buttons", GenButtons}, {"program", GenProgram}, {"effects", GenEffects},
         {"music", GenMusic},     {"video", GenVideo},     {"title", GenTitle},     {"popups", GenPopups},
         {"sheets", GenSheets},   {"battlescene", GenBattleScene},
+        {"tables", GenTables},
     };
     return groups;
 }
