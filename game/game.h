@@ -294,6 +294,8 @@ public:
     bool ReadSavePreview(const std::string& path, const BRPCSavePreviewBuffers& buffers) const;
     static int GetSaveVersion(const uint8_t* magic) { return GetSaveVersionOfMagic(magic, kSaveMagicBytes); }
     const std::string& GetSavePath() const { return savePath_; }
+    // A new game has no file yet: the next save asks for one.
+    void ClearSavePath() { savePath_.clear(); }
     // Answers the map window's view position (unset: 0, 0).
     void SetViewAreaSource(std::function<void(int& col, int& row)> source) {
         viewSource_ = std::move(source);

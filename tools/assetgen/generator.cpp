@@ -10,7 +10,7 @@ const std::vector<Group>& Groups() {
     static const std::vector<Group> groups = {
         {"terrain", GenTerrain}, {"units", GenUnits},     {"marks", GenMapMarks},  {"minimap", GenMiniMap},
         {"panels", GenPanels},   {"buttons", GenButtons}, {"program", GenProgram}, {"effects", GenEffects},
-        {"music", GenMusic},     {"video", GenVideo},     {"title", GenTitle},
+        {"music", GenMusic},     {"video", GenVideo},     {"title", GenTitle},   {"briefing", GenBriefing},
     };
     return groups;
 }

@@ -33,6 +33,7 @@ void GenEffects(const Context&, Output&);   // sound effects
 void GenMusic(const Context&, Output&);     // music tracks and anthems
 void GenVideo(const Context&, Output&);     // the opening logo video
 void GenTitle(const Context&, Output&);     // title screen pictures
+void GenBriefing(const Context&, Output&);  // briefing and ending pages
 
 // Runs every group (in parallel, one thread a group) into out; returns false and fills errors
 // when any group failed.
