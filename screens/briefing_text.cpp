@@ -44,14 +44,14 @@ int WrapEndingLine(char* line, const uint8_t* text, int size, int p, int n) {
     return Wrap(line, text, size, p, n, true);
 }
 
-std::vector<int> BuildPageTable(const uint8_t* text, int size, const std::vector<int>& widths) {
+std::vector<int> BuildPageTable(const uint8_t* text, int size, const std::vector<int>& widths, bool ending) {
     std::vector<int> pages;
     std::vector<char> line(256);
     int p = 0, lineNo = 0;
     const int perPage = static_cast<int>(widths.size());
     while (static_cast<int>(pages.size()) < kBriefingPageSlots) {
         const int start = p;
-        const int next = WrapTextLine(line.data(), text, size, p, widths[lineNo % perPage]);
+        const int next = Wrap(line.data(), text, size, p, widths[lineNo % perPage], ending);
         if (next < 0) break;
         if (lineNo % perPage == 0) pages.push_back(start);
         ++lineNo;

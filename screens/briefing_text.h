@@ -17,8 +17,9 @@ int WrapEndingLine(char* line, const uint8_t* text, int size, int p, int n);
 
 constexpr int kBriefingPageSlots = 600;
 // Start positions of the pages (at most 600) of a text broken into pages of the given line
-// widths (one entry per line of a page).
-std::vector<int> BuildPageTable(const uint8_t* text, int size, const std::vector<int>& widths);
+// widths (one entry per line of a page); ending: lines broken as the ending's.
+std::vector<int> BuildPageTable(const uint8_t* text, int size, const std::vector<int>& widths,
+                                bool ending = false);
 const std::vector<int>& NewsLineWidths();     // 15 lines: 8 of 50 bytes, 7 of 48
 const std::vector<int>& MissionLineWidths();  // 14 lines: 6 of 74 bytes, 8 of 48
 
