@@ -1,5 +1,5 @@
-// The briefing pages: the newspaper page and its masthead, the mission page and the conditions
-// page, each 640 x 480 with the boxes the briefing draws into left plain.
+// The setup screens' pages: the settings picture and the briefing pages: the newspaper page and its masthead,
+// the mission page and the conditions page, each 640 x 480 with the boxes the briefing draws into left plain.
 #include "tools/assetgen/canvas.h"
 #include "tools/assetgen/generator.h"
 
@@ -71,6 +71,60 @@ Image MissionPage(bool conditions) {
     return c.ToOpaque(kBoard);
 }
 
+// The settings picture: every label of the settings dialog beside its control.
+Image SettingsPage() {
+    Canvas c(424, 367);
+    cairo_t* cr = c.Cr();
+    const Rgb bg{212, 214, 204};
+    FillRect(cr, 0, 0, 424, 367, bg);
+    TextStyle t;
+    t.px = 12;
+    t.colour = {20, 24, 30};
+    t.align = Align::Left;
+    struct Label {
+        const char8_t* text;
+        int x, y, w;
+    } labels[] = {
+        {u8"戦闘シーンを表示する", 26, 8, 160},
+        {u8"表示する戦闘", 8, 26, 120},
+        {u8"実戦闘", 69, 42, 80},
+        {u8"結果のみ", 69, 59, 80},
+        {u8"対象", 8, 79, 80},
+        {u8"人間の部隊のみ", 69, 95, 90},
+        {u8"すべての部隊", 69, 112, 90},
+        {u8"収入を表示する", 42, 151, 160},
+        {u8"ターン終了を表示する", 42, 169, 160},
+        {u8"サウンド", 8, 192, 80},
+        {u8"BGMを演奏する", 42, 210, 130},
+        {u8"効果音を鳴らす", 42, 228, 130},
+        {u8"チャイムを鳴らす", 42, 246, 130},
+        {u8"BGM", 24, 289, 44},
+        {u8"効果音", 24, 307, 44},
+        {u8"オートセーブ", 42, 350, 90},
+        {u8"部隊数を表示する", 254, 25, 150},
+        {u8"爆発を表示する", 254, 43, 150},
+        {u8"地名を表示する", 254, 61, 150},
+        {u8"大きさ", 254, 76, 60},
+        {u8"小", 342, 76, 20},
+        {u8"大", 382, 76, 20},
+        {u8"勝利地名を表示する", 254, 92, 160},
+        {u8"大きさ", 254, 109, 60},
+        {u8"小", 342, 109, 20},
+        {u8"大", 382, 109, 20},
+        {u8"移動アニメ", 236, 132, 100},
+        {u8"あり", 262, 148, 30},
+        {u8"速い", 318, 148, 30},
+        {u8"なし", 373, 148, 40},
+        {u8"部隊コマンド", 236, 171, 100},
+        {u8"自動", 262, 187, 30},
+        {u8"固定", 318, 187, 30},
+    };
+    for (const Label& l : labels) DrawText(cr, l.text, l.x, l.y, l.w, 14, t);
+    Frame(cr, 4, 186, 216, 140, {150, 150, 140});
+    Frame(cr, 230, 4, 190, 206, {150, 150, 140});
+    return c.ToOpaque(bg);
+}
+
 }  // namespace
 
 void GenBriefing(const Context&, Output& out) {
@@ -78,6 +132,7 @@ void GenBriefing(const Context&, Output& out) {
     out.WriteBmp("bmp/news2.bmp", Masthead());
     out.WriteBmp("bmp/mission1.bmp", MissionPage(false));
     out.WriteBmp("bmp/mission2.bmp", MissionPage(true));
+    out.WriteBmp("bmp/env.bmp", SettingsPage());
 }
 
 }  // namespace assetgen
