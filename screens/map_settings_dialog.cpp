@@ -26,6 +26,8 @@ constexpr int kAnthemSound = 1;
 constexpr int kNotTakingPart = 0, kUser = 1, kComputer = 2;
 constexpr LPARAM kCopiedType = 0xFFFF;
 constexpr const char* kCaution = "注意";
+// The platform sizes an opened list by its items: the window height is the closed face.
+constexpr int kComboHeight = 20;
 // Edit styles the platform layer accepts but does not name: digits only, right-aligned.
 constexpr DWORD kEditNumber = 0x2000, kEditRight = 0x0002;
 
@@ -134,12 +136,14 @@ int BRPCMapSettingDialog::OnInitDialog() {
         for (int j = 0; j < 8; ++j)
             if (kLabels[j])
                 Make(hwnd, "Static", kLabels[j], 0, 0, 1019 + 8 * c + j, X + 4, Y + 19 + 20 * j, 24, 12, f12);
-        const DWORD list = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
-        Make(hwnd, "ComboBox", "", list, WS_EX_CLIENTEDGE, ParticipationId(c), X + 30, Y + 13, 106, 96, f12);
+        const DWORD list = CBS_DROPDOWNLIST | WS_TABSTOP;
+        Make(hwnd, "ComboBox", "", list, WS_EX_CLIENTEDGE, ParticipationId(c), X + 30, Y + 13, 106,
+             kComboHeight, f12);
         SendMessageA(Make(hwnd, "Edit", "", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, NameId(c), X + 30,
                           Y + 33, 106, 20, f12),
                      EM_LIMITTEXT, 16, 0);
-        Make(hwnd, "ComboBox", "", list, WS_EX_CLIENTEDGE, ProductionId(c), X + 30, Y + 53, 106, 128, f12);
+        Make(hwnd, "ComboBox", "", list, WS_EX_CLIENTEDGE, ProductionId(c), X + 30, Y + 53, 106, kComboHeight,
+             f12);
         SendMessageA(Make(hwnd, "Edit", "", kEditRight | kEditNumber | WS_TABSTOP, WS_EX_CLIENTEDGE,
                           FundsId(c), X + 30, Y + 73, 106, 20, f12),
                      EM_LIMITTEXT, 8, 0);
@@ -147,8 +151,10 @@ int BRPCMapSettingDialog::OnInitDialog() {
                           UnitLimitId(c), X + 30, Y + 93, 106, 20, f12),
                      EM_LIMITTEXT, 3, 0);
         Make(hwnd, "Button", "BGM", BS_PUSHBUTTON, 0, BgmId(c), X + 2, Y + 113, 28, 20, f12);
-        Make(hwnd, "ComboBox", "", list, WS_EX_CLIENTEDGE, AnthemId(c), X + 30, Y + 113, 106, 128, f12);
-        Make(hwnd, "ComboBox", "", list, WS_EX_CLIENTEDGE, ThinkId(c), X + 30, Y + 133, 106, 128, f12);
+        Make(hwnd, "ComboBox", "", list, WS_EX_CLIENTEDGE, AnthemId(c), X + 30, Y + 113, 106, kComboHeight,
+             f12);
+        Make(hwnd, "ComboBox", "", list, WS_EX_CLIENTEDGE, ThinkId(c), X + 30, Y + 133, 106, kComboHeight,
+             f12);
         for (int j = 0; j < kSettingCountries; ++j)
             Make(hwnd, "Button", GetCountryColorName(j), BS_AUTOCHECKBOX, 0, AllianceId(c, j),
                  X + 30 + 54 * (j % 2), Y + 155 + 12 * (j / 2), 54, 12, f12);

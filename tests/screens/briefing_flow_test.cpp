@@ -289,3 +289,29 @@ TEST_F(MapSettingsTest, UnitLimitBelowTheUnitsNamesTheCountryAndCancelRestoresPa
 
 }  // namespace
 }  // namespace screentest
+
+namespace screentest {
+namespace {
+
+// Pictures of the briefing, the map settings and the settings dialog for a person to look at,
+// saved as BMP files into the temp folder. Off by default (run with --gtest_also_run_disabled_tests).
+TEST_F(FlowTest, DISABLED_ScreenshotBriefingAndSettings) {
+    BRPCGame& g = MakeGame();
+    ASSERT_TRUE(g.LoadScenarioFile(ProgramDir() + "map/duel.hxm"));
+    const std::string out = std::filesystem::temp_directory_path().string() + "/";
+    BRPCBriefingDialog b(owner.get(), g, &services, 0);
+    Script({[&] {}, [&] { test::SaveBmp(test::Compose(), out + "brk_news.bmp"); },
+            [&] { ClickItem(b.GetHandle(), BRPCBriefingDialog::kNextId); },
+            [&] { test::SaveBmp(test::Compose(), out + "brk_mission.bmp"); },
+            [&] { ClickItem(b.GetHandle(), BRPCBriefingDialog::kNextId); },
+            [&] { test::SaveBmp(test::Compose(), out + "brk_conditions.bmp"); },
+            [&] { PostMessageA(b.GetHandle(), WM_CLOSE, 0, 0); }});
+    b.Create();
+    BRPCMapSettingDialog m(owner.get(), g, &services);
+    Script({[&] {}, [&] { test::SaveBmp(test::Compose(), out + "brk_mapsettings.bmp"); },
+            [&] { PostMessageA(m.GetHandle(), WM_CLOSE, 0, 0); }});
+    m.Create();
+}
+
+}  // namespace
+}  // namespace screentest
