@@ -71,9 +71,16 @@ protected:
         w32::clk::SetSleepAdvances(true);
         for (int i = 0; i < 2000; ++i) {
             if (g.TurnState().turn >= 1) return true;
+            test::AdvanceTime(1);  // a pause begun before the switch ends on the next tick
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
+    }
+    // Stops play; pauses of the flow thread keep ending while it is joined.
+    static void StopPlay(BRPCGame& g) {
+        test::AdvanceTime(1);
+        g.StopGamePlay();
+        w32::clk::SetSleepAdvances(false);
     }
     fs::path folder;
 };
@@ -103,8 +110,7 @@ TEST_F(FlowTest, NewMapFromTheCommandToTheFirstTurnIsTheDirectlyBuiltGame) {
     ASSERT_TRUE(flow.Run(0));
     EXPECT_EQ(titles, 1);
     EXPECT_TRUE(ReachesFirstTurn(g));
-    g.StopGamePlay();
-    w32::clk::SetSleepAdvances(false);
+    StopPlay(g);
 
     auto direct = OtherGame();
     FixRandom(*direct);
@@ -136,8 +142,7 @@ TEST_F(FlowTest, NewCampaignStartsItsFirstStageFromAnyBriefingPageWithEnter) {
     ASSERT_TRUE(flow.Run(1));
     EXPECT_TRUE(g.IsCampaign());
     EXPECT_TRUE(ReachesFirstTurn(g));
-    g.StopGamePlay();
-    w32::clk::SetSleepAdvances(false);
+    StopPlay(g);
 
     auto direct = OtherGame();
     FixRandom(*direct);
