@@ -125,6 +125,29 @@ Image SettingsPage() {
     return c.ToOpaque(bg);
 }
 
+// The rule-set list: heading and column captions above the twenty slot rows.
+Image RuleListPage() {
+    Canvas c(248, 480);
+    cairo_t* cr = c.Cr();
+    const Rgb bg{36, 44, 60};
+    FillRect(cr, 0, 0, 248, 480, bg);
+    TextStyle head;
+    head.px = 14;
+    head.bold = true;
+    head.colour = {230, 232, 240};
+    DrawText(cr, u8"ルールセット", 0, 2, 248, 16, head);
+    TextStyle col;
+    col.px = 11;
+    col.colour = {190, 196, 210};
+    col.align = Align::Left;
+    DrawText(cr, u8"名前", 16, 20, 60, 14, col);
+    DrawText(cr, u8"日付", 104, 20, 60, 14, col);
+    DrawText(cr, u8"時刻", 180, 20, 50, 14, col);
+    for (int s = 0; s < 20; ++s)
+        FillRect(cr, 8, 36 + 20 * s, 232, 20, s % 2 ? Rgb{48, 58, 78} : Rgb{54, 66, 88});
+    return c.ToOpaque(bg);
+}
+
 }  // namespace
 
 void GenBriefing(const Context&, Output& out) {
@@ -133,6 +156,7 @@ void GenBriefing(const Context&, Output& out) {
     out.WriteBmp("bmp/mission1.bmp", MissionPage(false));
     out.WriteBmp("bmp/mission2.bmp", MissionPage(true));
     out.WriteBmp("bmp/env.bmp", SettingsPage());
+    out.WriteBmp("bmp/slot_rule.bmp", RuleListPage());
 }
 
 }  // namespace assetgen
