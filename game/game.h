@@ -307,6 +307,8 @@ public:
     const std::string& GetSavePath() const { return savePath_; }
     // The default of the next save (empty: none); a new game clears it.
     void SetSavePath(std::string path) { savePath_ = std::move(path); }
+    // A new game has no file yet: the next save asks for one.
+    void ClearSavePath() { savePath_.clear(); }
     // Answers the map window's view position (unset: 0, 0).
     void SetViewAreaSource(std::function<void(int& col, int& row)> source) {
         viewSource_ = std::move(source);

@@ -37,6 +37,7 @@ void GenPopups(const Context&, Output&);    // popups and decision dialogs of a 
 void GenSheets(const Context&, Output&);    // weapon and troop sheets, arms change background
 void GenBattleScene(const Context&, Output&);  // the battle scene data in cv/ and its result panel
 void GenTables(const Context&, Output&);    // backgrounds of the table windows
+void GenBriefing(const Context&, Output&);  // briefing and ending pages
 
 // Runs every group (in parallel, one thread a group) into out; returns false and fills errors
 // when any group failed.
