@@ -13,7 +13,7 @@ const std::vector<Group>& Groups() {
         {"music", GenMusic},     {"video", GenVideo},     {"title", GenTitle},     {"popups", GenPopups},
         {"sheets", GenSheets},   {"battlescene", GenBattleScene},
         {"tables", GenTables},
-        {"music", GenMusic},     {"video", GenVideo},     {"title", GenTitle},   {"briefing", GenBriefing},
+        {"briefing", GenBriefing},
     };
     return groups;
 }
