@@ -32,6 +32,7 @@ TEST_F(MapAnimTest, ExplosionCentresPlaysItsSoundAndRestoresTheHex) {
     EXPECT_TRUE(map->IsPresentingAllowed());
 
     // The second variant at 16 pixels, without sound when sound effects are off.
+    host.onPresent = nullptr;  // the probe reads the window about to go
     DestroyWindow(map->GetHandle());
     G().Settings().playSe = false;
     host.sounds.clear();
