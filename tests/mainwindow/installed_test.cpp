@@ -1,6 +1,7 @@
 // The real windows installed behind the main window's subsystem interfaces.
 
 #include "battlescene/fight_easy_window.h"
+#include "battlescene/scene.h"
 #include "rules/battle_display.h"
 #include "tests/mainwindow/main_fixture.h"
 #include "windows/weaponinfo_window.h"
@@ -47,9 +48,10 @@ TEST_F(InstalledTest, TheWeaponListAndItsDetailWindowsAreTheRealOnes) {
     EXPECT_TRUE(main->GetWeaponDetails().empty());
 }
 
-TEST_F(InstalledTest, ABattleWithoutTheSceneRunsTheSimpleResultWindow) {
+TEST_F(InstalledTest, TheSceneLivesWithTheGameWindowsAndABattleWithoutItRunsTheResultWindow) {
     subsystems.battleScene = installed.battleScene;
     MakeMain(true);
+    EXPECT_TRUE(BRCVScene::IsInitialised());
     game->Settings().fightOnReal = false;
     // The window closes itself; the clock runs 50 ms at each idle moment, and a quit after 20 s
     // of virtual time ends a window that never closes.
@@ -68,6 +70,14 @@ TEST_F(InstalledTest, ABattleWithoutTheSceneRunsTheSimpleResultWindow) {
     test::OnIdle(nullptr);
     EXPECT_TRUE(shown);
     EXPECT_LT(now, 20000u);
+
+    // The main window takes the scene's windows with it.
+    game->StopGamePlay();
+    DestroyWindow(Main());
+    main = nullptr;
+    test::PumpUntilIdle();
+    EXPECT_FALSE(BRCVScene::IsInitialised());
+    EXPECT_EQ(BRCVScene::State().windows[0], nullptr);
 }
 
 }  // namespace
