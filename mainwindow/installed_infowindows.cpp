@@ -3,9 +3,13 @@
 #include <optional>
 
 #include "framework/application.h"
+#include "framework/bitmapbutton.h"
+#include "game/game.h"
 #include "mainwindow/mainwindow.h"
 #include "windows/notices.h"
 #include "windows/thinkprogress.h"
+#include "windows/weaponinfo_window.h"
+#include "windows/weaponlist_window.h"
 
 namespace {
 
@@ -19,7 +23,42 @@ std::optional<BRPCNoticeWindows> Notices() {
 
 BRPCThinkProgressWindow* Think(kwCWindow* window) { return static_cast<BRPCThinkProgressWindow*>(window); }
 
+const BRPCGame* g_buttonGame = nullptr;
+
+std::string GameStripPath(const char* file) { return g_buttonGame->DataPath(file, 2); }
+
+bool GameLand(int index, int* kind, int* picture) {
+    if (!g_buttonGame || index < 0 || index >= g_buttonGame->GetLandCount()) return false;
+    const BRPCLand& land = g_buttonGame->GetLand(index);
+    *kind = land.kind;
+    *picture = land.picture;
+    return true;
+}
+
 }  // namespace
+
+void InstallButtonData(const BRPCGame* game) {
+    g_buttonGame = game;
+    kwCButtonData data;
+    if (game) {
+        data.stripPath = &GameStripPath;
+        data.land = &GameLand;
+    }
+    SetButtonData(data);
+}
+
+kwCWindow* BRPCInstalledInfoWindows::CreateInfoWindow(Kind kind, BRPCMainWindow& owner) {
+    if (kind != Kind::WeaponList) return BRPCInfoWindowsStandIn::CreateInfoWindow(kind, owner);
+    // The list creates its window as it is made; the main window raises and shows it.
+    auto* list = new BRPCWeaponListWindow(&owner, owner.Game(), &owner);
+    if (list->GetHandle()) return list;
+    delete list;
+    return nullptr;
+}
+
+kwCWindow* BRPCInstalledInfoWindows::MakeWeaponInfo(BRPCMainWindow& owner, int weapon, int slot) {
+    return new BRPCWeaponInfoWindow(&owner, owner.Game(), &owner, weapon, slot);
+}
 
 kwCWindow* BRPCInstalledInfoWindows::CreateThinkWindow(BRPCMainWindow& owner) {
     return new BRPCThinkProgressWindow(&owner, owner.Game());
@@ -66,6 +105,7 @@ void BRPCInstalledInfoWindows::ShowPillboxDamageNotice(w32::HWND, const BRPCPill
     if (auto notices = Notices()) notices->ShowPillboxDamageNotice(now, before);
 }
 
-void BRPCInstalledInfoWindows::ShowRepairNotice(w32::HWND, const BRPCBuilding& now, const BRPCBuilding& before) {
+void BRPCInstalledInfoWindows::ShowRepairNotice(w32::HWND, const BRPCBuilding& now,
+                                                const BRPCBuilding& before) {
     if (auto notices = Notices()) notices->ShowRepairNotice(now, before);
 }

@@ -695,8 +695,9 @@ int BRPCMainWindow::HandleWindowMessage(kwCMessage* msg) {
     if (m >= 1129 && m <= BRPCMsg::MainFlowQuestion) return HandlePrivate(msg);
     switch (m) {
         case WM_DESTROY:
+            // The scene's windows, owned by this one, may already be gone: shut it down anyway.
             subsystems_.battleScene->PostSceneDestroy();
-            if (subsystems_.battleScene->HasSceneWindows()) subsystems_.battleScene->Shutdown();
+            subsystems_.battleScene->Shutdown();
             {
                 std::lock_guard<std::recursive_mutex> lock(soundMutex_);
                 soundLoaded_.store(false);

@@ -1,5 +1,6 @@
 #include "mainwindow/standins.h"
 
+#include "mainwindow/installed_battlescene.h"
 #include "mainwindow/installed_infowindows.h"
 
 #include <cstring>
@@ -316,6 +317,6 @@ BRPCSubsystems MakeInstalledSubsystems() {
     static BRPCInstalledGameWindows gameWindows;
     static BRPCInstalledInfoWindows infoWindows;
     static BRPCInstalledScreens screens;
-    static BRPCBattleSceneStandIn battleScene;
+    static BRPCInstalledBattleScene battleScene;
     return BRPCSubsystems{&gameWindows, &infoWindows, &screens, &battleScene};
 }

@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "game/gameresources.h"
 #include "mainwindow/main_messages.h"
+#include "mainwindow/installed_infowindows.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/resources.h"
 #include "mainwindow/standins.h"
@@ -43,7 +44,10 @@ std::unique_ptr<BRPCGameObject> MakeProgramGame() {
 
 BRPCStartup::BRPCStartup() : subsystems(MakeInstalledSubsystems()) {}
 
-BRPCStartup::~BRPCStartup() { ReleaseLock(); }
+BRPCStartup::~BRPCStartup() {
+    InstallButtonData(nullptr);
+    ReleaseLock();
+}
 
 void BRPCStartup::ReleaseLock() {
     if (lock_) CloseHandle(lock_);
@@ -56,6 +60,7 @@ bool BRPCStartup::Start(kwCApplication& app) {
     if (!object) return false;
     BRPCGame& game = object->Game();
     app.SetGame(std::move(object));
+    InstallButtonData(&game);
     game.BuildProducibleWeapons(0);
     game.SortProducibleWeapons(0, 0);
 

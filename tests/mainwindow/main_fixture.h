@@ -97,6 +97,7 @@ protected:
         subsystems = MakeInstalledSubsystems();
         subsystems.screens = &screens;
         subsystems.infoWindows = &infoWindows;  // the notices answer at once
+        subsystems.battleScene = &battleScene;  // no scene windows: every battle ends at once
     }
     void TearDown() override {
         if (main && IsWindow(main->GetHandle())) {
@@ -152,6 +153,7 @@ protected:
     ScriptedScreens screens;
     BRPCSubsystems subsystems;
     BRPCInfoWindowsStandIn infoWindows;
+    BRPCBattleSceneStandIn battleScene;
     std::unique_ptr<BRPCGame> game;
     BRPCMainWindow* main = nullptr;
     std::vector<std::string> shell;
