@@ -7,7 +7,13 @@
 #include "mainwindow/mapwindow.h"
 #include "mainwindow/quicktroop.h"
 #include "mainwindow/toolwindow.h"
+#include "screens/briefing_dialog.h"
+#include "screens/ending_news_dialog.h"
+#include "screens/environment_dialog.h"
+#include "screens/gamefile_dialog.h"
 #include "screens/newgame_dialog.h"
+#include "screens/rule_list_dialog.h"
+#include "screens/rule_window.h"
 #include "screens/rule_dialogs.h"
 #include "screens/title.h"
 #include "screens/version_dialog.h"
@@ -100,4 +106,51 @@ int BRPCInstalledScreens::RunRuleSet(BRPCMainWindow& owner, uint8_t* rules36) {
 
 void BRPCInstalledScreens::RunVersionDialog(BRPCMainWindow& owner) {
     BRPCVersionDialog(&owner, &owner.Game()).Create();
+}
+
+int BRPCInstalledScreens::RunBriefing(BRPCMainWindow& owner, int mode) {
+    BRPCBriefingDialog dialog(&owner, owner.Game(), &owner, mode);
+    dialog.Create();
+    return dialog.GetResult();
+}
+
+void BRPCInstalledScreens::RunEndingNews(BRPCMainWindow& owner) {
+    BRPCEndingNewsDialog(&owner, owner.Game()).Create();
+}
+
+int BRPCInstalledScreens::RunEnvironmentDialog(BRPCMainWindow& owner) {
+    return RunEnvironmentSettings(&owner, owner.Game(), &owner) ? 1 : 0;
+}
+
+namespace {
+
+// The save and load dialogs with their preview; the chosen path and folder on success.
+bool RunGameFileDialog(BRPCMainWindow& owner, bool save, const std::string& folder, std::string& path,
+                       std::string& chosenFolder) {
+    BRPCGameFileDialog dialog(owner.Game(), owner.GetHandle());
+    if (!(save ? dialog.RunSave(folder) : dialog.RunLoad(folder))) return false;
+    path = dialog.GetFullPath();
+    chosenFolder = dialog.GetFolder();
+    return true;
+}
+
+}  // namespace
+
+bool BRPCInstalledScreens::RunSaveChooser(BRPCMainWindow& owner, const std::string& folder, std::string& path,
+                                          std::string& chosenFolder) {
+    return RunGameFileDialog(owner, true, folder, path, chosenFolder);
+}
+
+bool BRPCInstalledScreens::RunLoadChooser(BRPCMainWindow& owner, const std::string& folder, std::string& path,
+                                          std::string& chosenFolder) {
+    return RunGameFileDialog(owner, false, folder, path, chosenFolder);
+}
+
+void BRPCInstalledScreens::RunRuleList(BRPCMainWindow& owner) { BRPCRuleListDialog(&owner, owner.Game()).Create(); }
+
+kwCWindow* BRPCInstalledScreens::CreateRuleWindow(BRPCMainWindow& owner) {
+    auto* window = new BRPCRuleWindow(&owner, owner.Game());
+    if (window->Create()) return window;
+    delete window;
+    return nullptr;
 }

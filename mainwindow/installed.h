@@ -23,4 +23,13 @@ public:
     bool RunNewGameDialog(BRPCMainWindow& owner, int mode, std::string& path) override;
     int RunRuleSet(BRPCMainWindow& owner, uint8_t* rules36) override;
     void RunVersionDialog(BRPCMainWindow& owner) override;
+    int RunBriefing(BRPCMainWindow& owner, int mode) override;
+    void RunEndingNews(BRPCMainWindow& owner) override;
+    int RunEnvironmentDialog(BRPCMainWindow& owner) override;
+    bool RunSaveChooser(BRPCMainWindow& owner, const std::string& folder, std::string& path,
+                        std::string& chosenFolder) override;
+    bool RunLoadChooser(BRPCMainWindow& owner, const std::string& folder, std::string& path,
+                        std::string& chosenFolder) override;
+    void RunRuleList(BRPCMainWindow& owner) override;
+    kwCWindow* CreateRuleWindow(BRPCMainWindow& owner) override;
 };

@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "mainwindow/mainwindow.h"
 #include "windows/notices.h"
+#include "windows/tablewindows.h"
 #include "windows/thinkprogress.h"
 #include "windows/weaponinfo_window.h"
 #include "windows/weaponlist_window.h"
@@ -48,7 +49,8 @@ void InstallButtonData(const BRPCGame* game) {
 }
 
 kwCWindow* BRPCInstalledInfoWindows::CreateInfoWindow(Kind kind, BRPCMainWindow& owner) {
-    if (kind != Kind::WeaponList) return BRPCInfoWindowsStandIn::CreateInfoWindow(kind, owner);
+    if (kind != Kind::WeaponList)
+        return CreateTableWindow(static_cast<BRPCTableWindowKind>(kind), &owner, owner.Game(), owner);
     // The list creates its window as it is made; the main window raises and shows it.
     auto* list = new BRPCWeaponListWindow(&owner, owner.Game(), &owner);
     if (list->GetHandle()) return list;
@@ -108,4 +110,8 @@ void BRPCInstalledInfoWindows::ShowPillboxDamageNotice(w32::HWND, const BRPCPill
 void BRPCInstalledInfoWindows::ShowRepairNotice(w32::HWND, const BRPCBuilding& now,
                                                 const BRPCBuilding& before) {
     if (auto notices = Notices()) notices->ShowRepairNotice(now, before);
+}
+
+void BRPCInstalledInfoWindows::RunChangePlayerDialog(BRPCMainWindow& owner) {
+    ::RunChangePlayerDialog(&owner, owner.Game());
 }

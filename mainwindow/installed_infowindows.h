@@ -14,6 +14,7 @@ public:
     // The detail window reports its closing only when asked to close: nothing to switch off.
     void SetReportOnClose(kwCWindow*, bool) override {}
     kwCWindow* CreateThinkWindow(BRPCMainWindow& owner) override;
+    void RunChangePlayerDialog(BRPCMainWindow& owner) override;
     void PostThinkProgress(kwCWindow* think, int percent) override;
     bool IsThinkButtonActive(kwCWindow* think) override;
     void SetThinkButtonActive(kwCWindow* think, bool active) override;

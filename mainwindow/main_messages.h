@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/request_window.h"
+#include "screens/rule_messages.h"    // the rule window
 #include "windows/think_messages.h"  // the think-progress window and its thread
 
 namespace BRPCMsg {
@@ -19,7 +20,6 @@ constexpr uint32_t MainCloseLandMoveTable = 1134;
 constexpr uint32_t MainOpenWeaponList = 1135;
 constexpr uint32_t MainCloseWeaponList = 1136;
 constexpr uint32_t MainOpenRuleWindow = 1138;
-constexpr uint32_t MainCloseRuleWindow = 1139;
 constexpr uint32_t MainOpenToolWindow = 1141;
 constexpr uint32_t MainCloseToolWindow = 1142;
 constexpr uint32_t MainToggleTroopList = 1146;

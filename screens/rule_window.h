@@ -7,15 +7,9 @@
 
 #include "framework/dialog.h"
 #include "game/rules.h"
+#include "screens/rule_messages.h"
 
 class BRPCGame;
-
-namespace BRPCMsg {
-// To the rule window: reload and show the running rules.
-constexpr uint32_t RuleWindowRefresh = 1129;
-// To the main window: the rule window asks to be closed (ShowRuleInfo off, destroy, forget).
-constexpr uint32_t MainCloseRuleWindow = 1139;
-}  // namespace BRPCMsg
 
 class BRPCRuleWindow : public kwCModelessDialog {
 public:
