@@ -4,7 +4,7 @@
 
 #include "game/game.h"
 #include "mainwindow/mapwindow.h"
-#include "rules/target_scanners.h"
+#include "game/hexgeometry.h"
 #include "tests/mainwindow/main_fixture.h"
 #include "w32/ui/msgbox.h"
 
@@ -165,39 +165,94 @@ TEST_F(MapInteractTest, PaletteEndAndCancelComeBackThroughTheMap) {
     EXPECT_FALSE(game->CanTroopAct(0, 0, false));
 }
 
+// Puts the first enemy unit next to the first own unit, where the own unit can attack it.
+bool MoveEnemyAlongside(BRPCGame& g) {
+    BRPCTroop& me = *g.GetTroop(0, 0);
+    BRPCTroop& enemy = *g.GetTroop(1, 0);
+    const int layer = g.TroopWeapon(enemy).GetLayer();
+    for (int dir = 0; dir < 6; ++dir) {
+        BRPCHexPoint n{};
+        GetHexNeighbor(n, me.col, me.row, dir, g.MapWidth(), g.MapHeight());
+        if (!g.IsOnMap(n.col, n.row)) continue;
+        std::vector<BRPCHexTroop> there;
+        if (g.CollectTroopsAtHex(n.col, n.row, there) != 0) continue;
+        const BRPCHexPoint old{enemy.col, enemy.row};
+        g.ClearHexTroopOf(old.col, old.row, layer, 1, 0);
+        enemy.col = static_cast<uint8_t>(n.col);
+        enemy.row = static_cast<uint8_t>(n.row);
+        g.SetHexTroop(n.col, n.row, layer, 2, 0);
+        g.RecomputeVisibility();
+        if (g.CanAttackTroop(0, 0, me.col, me.row, 1, 0, 0, false)) return true;
+        g.ClearHexTroopOf(n.col, n.row, layer, 1, 0);
+        enemy.col = static_cast<uint8_t>(old.col);
+        enemy.row = static_cast<uint8_t>(old.row);
+        g.SetHexTroop(old.col, old.row, layer, 2, 0);
+    }
+    return false;
+}
+
 TEST_F(MapInteractTest, FightMarksTargetsAndAttacksThroughThePreview) {
-    // Find a hex the unit can fight from: its own or one in range with a target in reach.
+    ASSERT_TRUE(MoveEnemyAlongside(*game));
     const BRPCTroop& t = Own();
+    const BRPCTroop& target = *game->GetTroop(1, 0);
+    const int strengthBefore = target.strength;
     Click(t.col, t.row);
-    BRPCHexPoint from{-1, -1};
-    std::vector<BRPCTroopRef> targets;
-    for (int r = 0; r < game->MapHeight() && from.col < 0; ++r)
-        for (int c = 0; c < game->MapWidth() && from.col < 0; ++c) {
-            if (!game->IsRangeMarked(c, r) || !game->CanEndAction(0, 0, c, r)) continue;
-            const bool moved = c != t.col || r != t.row;
-            BRPCCombatTargetScanner s(*game, 0, 0, c, r, moved ? 1 : 0);
-            s.Run();
-            if (!s.targets.empty()) from = {c, r}, targets = s.targets;
-        }
-    if (from.col < 0) GTEST_SKIP() << "the duel map offers no attack to the first unit";
-    if (from.col != t.col || from.row != t.row) Click(from.col, from.row);
-    Click(from.col, from.row);
+    Click(t.col, t.row);
     ASSERT_EQ(map->CommandMode(), M::MoveConfirm);
     Command(1);
     ASSERT_EQ(map->CommandMode(), M::FightTarget);
-    const BRPCTroop& target = *game->GetTroop(targets[0].list, targets[0].index);
     EXPECT_TRUE(game->IsTargetMarked(target.col, target.row));
-    EXPECT_EQ(map->TroopCommandWindow() ? IsWindowVisible(map->TroopCommandWindow()) : FALSE, FALSE);
+    ASSERT_NE(map->TroopCommandWindow(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(map->TroopCommandWindow()));
 
-    // Cancelled preview: the mode waits on; a right click steps back to the move.
+    // A click off the marks does nothing; a cancelled preview leaves the mode waiting.
+    Click(t.col, t.row);
+    EXPECT_EQ(questions.previews, 0);
     questions.attack = false;
     Click(target.col, target.row);
     EXPECT_EQ(questions.previews, 1);
-    EXPECT_EQ(questions.previewDefender, targets[0].list);
+    EXPECT_EQ(questions.previewDefender, 1);
+    EXPECT_EQ(questions.previewMode, 0);
     EXPECT_EQ(map->CommandMode(), M::FightTarget);
+
+    // A right click steps back to the move with the marks gone; the attack then runs the rules.
     RightClick();
     EXPECT_EQ(map->CommandMode(), M::MoveDestination);
     EXPECT_FALSE(game->IsTargetMarked(target.col, target.row));
+    Click(t.col, t.row);
+    Command(1);
+    EXPECT_EQ(map->CommandMode(), M::FightTarget);
+    EXPECT_EQ(map->CommandColumn(), t.col);
+    EXPECT_TRUE(game->MoveRange() != nullptr);
+    questions.attack = true;
+    Click(target.col, target.row);
+    EXPECT_EQ(questions.previews, 2);
+    EXPECT_FALSE(map->IsCommandActive());
+    EXPECT_FALSE(game->Requests().playerBusy.load());
+    // The battle the rules resolved is the one the preview showed: this attacker, this target.
+    EXPECT_EQ(game->engagement.side[0].list, 0);
+    EXPECT_EQ(game->engagement.side[1].list, 1);
+    EXPECT_EQ(game->engagement.side[1].strengthBefore, strengthBefore);
+    EXPECT_LT(game->engagement.side[1].strengthAfter, strengthBefore);
+}
+
+TEST_F(MapInteractTest, ProductionPhaseClickOpensTheDialogOnlyWhereTheCountryMayProduce) {
+    game->TurnState().phase = 6;
+    BRPCHexPoint where{-1, -1}, nowhere{-1, -1};
+    for (int r = 0; r < game->MapHeight(); ++r)
+        for (int c = 0; c < game->MapWidth(); ++c) {
+            if (game->GetProductionMask(c, r, 0) != 0 && where.col < 0 && game->BuildingIndexAt(c, r) >= 0)
+                where = {c, r};
+            if (game->GetProductionMask(c, r, 0) == 0 && nowhere.col < 0) nowhere = {c, r};
+        }
+    ASSERT_GE(nowhere.col, 0);
+    Click(nowhere.col, nowhere.row);
+    EXPECT_TRUE(questions.produced.empty());
+    if (where.col < 0) GTEST_SKIP() << "no building of the first country may produce on the duel map";
+    Click(where.col, where.row);
+    ASSERT_EQ(questions.produced.size(), 1u);
+    EXPECT_EQ(questions.produced[0], where);
+    EXPECT_FALSE(map->IsCommandActive());  // production never selects a unit
 }
 
 }  // namespace
