@@ -255,5 +255,29 @@ TEST_F(MapInteractTest, ProductionPhaseClickOpensTheDialogOnlyWhereTheCountryMay
     EXPECT_FALSE(map->IsCommandActive());  // production never selects a unit
 }
 
+TEST_F(MapInteractTest, DisbandAsksFirstAndNoKeepsThePalette) {
+    const int before = game->CountTroops(0);
+    const std::string expected = before == 1 ? "部隊を解散します。\n最後の部隊ですがよろしいですか？"
+                                 : (Own().objective & 0x07)
+                                     ? "部隊を解散します。\n勝敗条件が設定されていますがよろしいですか？"
+                                     : "部隊を解散します。\nよろしいですか？";
+    Click(Own().col, Own().row);
+    Click(Own().col, Own().row);
+    ASSERT_NE(map->TroopCommandWindow(), nullptr);
+    questions.answers = {IDNO};
+    Command(17);
+    ASSERT_EQ(questions.asked.size(), 1u);
+    EXPECT_EQ(questions.asked[0], expected);
+    EXPECT_EQ(map->CommandMode(), M::MoveConfirm);
+    ASSERT_NE(map->TroopCommandWindow(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(map->TroopCommandWindow()));
+    EXPECT_EQ(game->CountTroops(0), before);
+    questions.answers = {IDYES};
+    Command(17);
+    EXPECT_FALSE(map->IsCommandActive());
+    EXPECT_EQ(map->TroopCommandWindow(), nullptr);
+    EXPECT_EQ(game->CountTroops(0), before - 1);
+}
+
 }  // namespace
 }  // namespace mwtest
