@@ -12,10 +12,12 @@
 #include "game/campaign.h"
 #include "game/game.h"
 #include "game/textreader.h"
+#include "mainwindow/infopanel.h"
 #include "mainwindow/layermenu.h"
 #include "mainwindow/main_messages.h"
 #include "mainwindow/quicktroop.h"
 #include "mainwindow/rule_services.h"
+#include "mainwindow/troopcommand.h"
 #include "w32/gdi/gdi.h"
 #include "w32/ui/menu.h"
 #include "w32/ui/msgbox.h"
@@ -319,6 +321,47 @@ void BRPCMainWindow::PlaySoundEffect(int id) {
     // The map window has checked the PlaySE setting already.
     std::lock_guard<std::recursive_mutex> lock(soundMutex_);
     if (sound_) sound_->Play(id, 1);
+}
+
+kwCWindow* BRPCMainWindow::OpenTroopCommand(const BRPCTroopCommandSetup& setup) {
+    return new BRPCTroopCommandWindow(*this, setup);
+}
+
+void BRPCMainWindow::ShowTroopInInfoPanel(int list, int index) {
+    if (auto* panel = dynamic_cast<BRPCInfoPanelWindow*>(infoPanel_))
+        panel->ShowTroop(list, index);
+    else
+        PostTo(kPanel, BRPCMsg::PanelShowTroop, static_cast<uintptr_t>(list), index);
+}
+
+void BRPCMainWindow::ShowHexInInfoPanel(int col, int row) {
+    if (auto* panel = dynamic_cast<BRPCInfoPanelWindow*>(infoPanel_))
+        panel->ShowHex(col, row);
+    else
+        PostTo(kPanel, BRPCMsg::PanelShowHex, static_cast<uintptr_t>(col), row);
+}
+
+bool BRPCMainWindow::GetInfoPanelTroop(int& list, int& index) {
+    auto* panel = dynamic_cast<BRPCInfoPanelWindow*>(infoPanel_);
+    if (!panel || panel->ShownList() < 0) return false;
+    list = panel->ShownList();
+    index = panel->ShownIndex();
+    return true;
+}
+
+void BRPCMainWindow::EnableEndPhase(bool on) {
+    if (on)
+        RefreshPhaseControls();
+    else
+        DisableToolPhaseButtons();
+}
+
+void BRPCMainWindow::RefreshAfterCommand() {
+    RefreshInfoPanelMap();
+    RefreshTroopList();
+    RefreshCountryStatus();
+    RefreshConditionInfo();
+    RefreshInfoPanelTroop();
 }
 
 void BRPCMainWindow::HideQuickTroop() {

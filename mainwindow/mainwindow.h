@@ -180,6 +180,13 @@ public:
     void RefreshInfoPanelView() override;
     void PlaySoundEffect(int id) override;
     void HideQuickTroop() override;
+    kwCWindow* OpenTroopCommand(const BRPCTroopCommandSetup& setup) override;
+    void ShowTroopInInfoPanel(int list, int index) override;
+    void ShowHexInInfoPanel(int col, int row) override;
+    bool GetInfoPanelTroop(int& list, int& index) override;
+    void EnableEndPhase(bool on) override;
+    void RefreshAfterCommand() override;
+    BRPCMainServices* ProductionServices() override { return this; }
 
 private:
     enum Target { kMap, kPanel, kTool, kThink, kRule, kFirstInfo, kTargetCount = kFirstInfo + kInfoKinds };

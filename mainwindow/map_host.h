@@ -2,6 +2,10 @@
 // What the map window asks of the main window. The main window implements it; the defaults do
 // nothing, so the map window also runs under a bare parent (tests, tools).
 
+class kwCWindow;
+class BRPCMainServices;
+struct BRPCTroopCommandSetup;
+
 class BRPCMapHost {
 public:
     virtual ~BRPCMapHost() = default;
@@ -13,4 +17,18 @@ public:
     virtual void PlaySoundEffect(int /*id*/) {}
     // Hides the quick-troop hover window (posted on every scroll).
     virtual void HideQuickTroop() {}
+
+    // The map interaction's side of the main window.
+    // Opens the troop command palette (null: none is shown).
+    virtual kwCWindow* OpenTroopCommand(const BRPCTroopCommandSetup& /*setup*/) { return nullptr; }
+    virtual void ShowTroopInInfoPanel(int /*list*/, int /*index*/) {}
+    virtual void ShowHexInInfoPanel(int /*col*/, int /*row*/) {}
+    // The unit the info panel shows; false when none.
+    virtual bool GetInfoPanelTroop(int& /*list*/, int& /*index*/) { return false; }
+    // The tool window's phase buttons while a command is active (off) and after it (on).
+    virtual void EnableEndPhase(bool /*on*/) {}
+    // The panels and lists after a command or a production changed the game.
+    virtual void RefreshAfterCommand() {}
+    // The services the production dialog reports through (null: none).
+    virtual BRPCMainServices* ProductionServices() { return nullptr; }
 };

@@ -258,6 +258,15 @@ void BRPCMapWindow::StartDisplay() {
 }
 
 void BRPCMapWindow::EndDisplay() {
+    // A phase ended by the game flow leaves no command half set.
+    if (commandActive_) {
+        CloseTroopCommand();
+        if (commandMode_ == BRPCMapCommandMode::BaseFireTarget)
+            game_.EndMissileLaunch();
+        else
+            game_.EndTroopCommand();
+        EndCommandState();
+    }
     DrawBackground();
     UpdateScrollBars();
     Present();
@@ -366,9 +375,25 @@ int BRPCMapWindow::OnMessage(kwCMessage* msg) {
             return 1;
         }
         case WM_LBUTTONDOWN:
-            if (displayActive_ && dragging_) EndDrag();
-            return 0;
+            if (!displayActive_) return 0;
+            if (dragging_) {
+                EndDrag();
+                return 0;
+            }
+            OnLeftClick(static_cast<int16_t>(LOWORD(msg->lParam)), static_cast<int16_t>(HIWORD(msg->lParam)));
+            msg->result = 0;
+            return 1;
+        case WM_KEYDOWN:
+            if (msg->wParam != VK_ESCAPE || !displayActive_ || !commandActive_) return 0;
+            CancelCommand();
+            msg->result = 0;
+            return 1;
         case WM_RBUTTONDOWN:
+            if (displayActive_ && commandActive_) {
+                CancelCommand();
+                msg->result = 0;
+                return 1;
+            }
             if (!displayActive_ || game_.interactionActive) return 0;
             dragging_ = true;
             host_->HideQuickTroop();
@@ -446,7 +471,13 @@ int BRPCMapWindow::HandleMapMessage(kwCMessage* msg) {
             CentreOnHex(static_cast<int>(msg->wParam), static_cast<int>(msg->lParam));
             game_.ReleaseMapNotify();
             return 1;
+        case BRPCMsg::MapTroopCommand:
+            RunTroopCommand(static_cast<int>(msg->wParam));
+            return 1;
+        case BRPCMsg::MapEndTroopCommand:
+            if (commandActive_) FinishMoveOnly();
+            return 1;
         default:
-            return 0;  // troop commands belong to the map interaction
+            return 0;
     }
 }

@@ -6,16 +6,52 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/dc.h"
 #include "framework/display.h"
 #include "framework/window.h"
 #include "mainwindow/main_messages.h"
 #include "mainwindow/map_host.h"
+#include "game/hexgeometry.h"
 #include "mainwindow/mapgeometry.h"
 
 class BRPCGame;
 struct BRPCTroop;
+struct BRPCEngagement;
+
+// What the next left click on the map means while a command is active.
+enum class BRPCMapCommandMode : int32_t {
+    None = 0,
+    FightTarget = 1,
+    MergePartner = 2,
+    SplitHex = 3,
+    FireTarget = 4,
+    BaseFireTarget = 5,
+    DestroyTarget = 6,
+    BridgeHex = 7,
+    SupplierHex = 8,
+    RepairTarget = 9,
+    MoveDestination = 10,
+    MoveConfirm = 11,
+    TakeInHex = 12,
+    ReleaseHex = 13,
+    DropHex = 14,
+    DropConfirm = 15,
+};
+
+// The questions the map asks the player during a command: the real message boxes and dialogs by
+// default; tests answer them from a script.
+class BRPCMapQuestions {
+public:
+    virtual ~BRPCMapQuestions() = default;
+    // MessageBoxA's answer (IDOK, IDYES, IDNO).
+    virtual int Ask(kwCWindow* owner, const char* text, const char* caption, unsigned type);
+    // The attack preview; true when the player attacks (the attacker's arm is in the record).
+    virtual bool PreviewAttack(kwCWindow* owner, BRPCGame& game, BRPCEngagement& engagement, int mode);
+    // The production dialog at the hex; true when it ended with OK.
+    virtual bool Produce(kwCWindow* owner, BRPCGame& game, BRPCMapHost& host, int col, int row);
+};
 
 namespace BRPCMsg {
 constexpr uint32_t MapScrollTo = 1133;
@@ -107,6 +143,27 @@ public:
     void AnimateDuelEffect(int col1, int row1, int col2, int row2);
     void AnimateAreaBlast(int col, int row);
 
+    // Map interaction (mapinteract.cpp).
+    void SetQuestions(BRPCMapQuestions* questions) {
+        questions_ = questions ? questions : &defaultQuestions_;
+    }
+    void OnLeftClick(int x, int y);
+    void OnProductionClick(int col, int row);
+    void OnActionClick(int col, int row);
+    bool ChooseUnitAtHex(int col, int row, int& kind, int& index);
+    bool ChooseAttackTarget(int col, int row, int& list, int& index);
+    void RunTroopCommand(int command);
+    void ConfirmFight(int list, int index);
+    void FinishCommand(int command, int a, int b);
+    void FinishMoveOnly() { FinishCommand(0, 0, 0); }
+    void CancelCommand();
+    bool IsCommandActive() const { return commandActive_; }
+    BRPCMapCommandMode CommandMode() const { return commandMode_; }
+    int CommandColumn() const { return commandCol_; }
+    int CommandRow() const { return commandRow_; }
+    // The troop command window while it exists (hidden during a target mode), else null.
+    w32::HWND TroopCommandWindow() const;
+
 private:
     int HandleMapMessage(kwCMessage* msg);
     void OnScrollBar(bool vertical, w32::WPARAM wParam);
@@ -143,6 +200,16 @@ private:
     w32::RECT HexRect(int col, int row) const;
     void PlayEffect(int id);
 
+    // Interaction steps (mapinteract.cpp).
+    void StartTroopMove(int list, int index);
+    void OpenTroopCommand(int col, int row, bool afterMove, bool continued);
+    void ShowTroopCommandAgain();
+    void CloseTroopCommand();
+    void EndCommandState();
+    bool AfterMove() const;
+    void MarkAndShow(const std::vector<BRPCHexPoint>& hexes);
+    void ShowAtHex(int col, int row);
+
     BRPCGame& game_;
     BRPCMapHost* host_;
     BRPCMapHost noHost_;
@@ -163,4 +230,15 @@ private:
     w32::HGDIOBJ savedFont_ = nullptr;
     int savedBkMode_ = 0;
     int backDCNesting_ = 0;
+
+    // Command state of the map interaction.
+    BRPCMapQuestions defaultQuestions_;
+    BRPCMapQuestions* questions_ = &defaultQuestions_;
+    bool commandActive_ = false;
+    BRPCMapCommandMode commandMode_ = BRPCMapCommandMode::None;
+    int commandCol_ = -1, commandRow_ = -1;
+    bool dropChosen_ = false;
+    int savedCommandCol_ = -1, savedCommandRow_ = -1;
+    kwCWindow* troopCommand_ = nullptr;
+    w32::HWND troopCommandHandle_ = nullptr;
 };
