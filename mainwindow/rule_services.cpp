@@ -66,7 +66,12 @@ void BRPCRuleServices::AnimateExplosion(int col, int row, int variant) {
 }
 
 void BRPCRuleServices::RunFightDisplay(const BRCVFightRecord& record, bool playSe) {
-    main_.Subsystems().battleScene->RunFightDisplay(Owner(), record, playSe);
+    // The animated scene's host runs on the window thread; a battle of the computer's turn (the
+    // game-flow thread) is shown in the simple result window, which any thread may run.
+    if (OnWindowThread())
+        main_.Subsystems().battleScene->RunFightDisplay(Owner(), record, playSe);
+    else
+        RunFightEasyWindow();
 }
 void BRPCRuleServices::RunFightEasyWindow() { main_.Subsystems().battleScene->RunFightEasyWindow(Owner()); }
 void BRPCRuleServices::ActivateMainWindow() { ::ActivateMainWindow(); }
