@@ -1,5 +1,5 @@
 #pragma once
-// The weapon specification sheet: the main sheet of a weapon, the armament figures of one arm
+// The weapon data sheet: the main sheet of a weapon, the armament figures of one arm
 // set (with a troop's current values against the set's full ones), the attack table of one arm
 // set and the weapon picture. The painters draw through a canvas, so the figures a sheet shows
 // can be read back without pixels; BRPCSheetDCCanvas puts them on a device context.

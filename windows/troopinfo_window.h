@@ -1,5 +1,5 @@
 #pragma once
-// The troop detail dialog (部隊詳細情報): one troop on its weapon's specification sheet with its
+// The troop detail dialog (部隊詳細情報): one troop on its weapon's data sheet with its
 // current ammunition, strength and fuel against its arm set's full values, its experience,
 // fatigue, jamming, hex, layer and cargo; it steps through the side's troops in the order of the
 // troop list. Modal; the result is always 0.

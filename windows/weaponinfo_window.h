@@ -1,5 +1,5 @@
 #pragma once
-// The weapon detail window (兵器詳細情報): a weapon's specification sheet with its armament per
+// The weapon detail window (兵器詳細情報): a weapon's data sheet with its armament per
 // arm set, stepping through the weapons in the order of the weapon list. Modeless, owned by the
 // main window, which keeps at most two of them.
 

@@ -1,4 +1,4 @@
-// The weapon and troop specification sheets and the arms change background: panels with the
+// The weapon and troop data sheets and the arms change background: panels with the
 // labels and wells beside the places the windows fill with figures.
 #include <cstdio>
 #include <vector>
