@@ -103,7 +103,13 @@ DWORD GetModuleFileNameA(HMODULE, LPSTR buffer, DWORD size) {
         buffer[0] = '\0';
         return Fail(ERROR_FILE_NOT_FOUND, DWORD{0});
     }
-    std::string program = path::ToProgram(std::string_view(host, static_cast<size_t>(n)));
+    std::string_view self(host, static_cast<size_t>(n));
+    // A program file replaced while it runs reads back with this mark; the folder and the
+    // name (the INI file's and the data's place) are those of the file as it was started.
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (self.size() > kDeleted.size() && self.substr(self.size() - kDeleted.size()) == kDeleted)
+        self.remove_suffix(kDeleted.size());
+    std::string program = path::ToProgram(self);
     // Cut on a character boundary so no lone lead byte is left.
     size_t len = 0;
     while (len < program.size()) {

@@ -1,4 +1,8 @@
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <chrono>
 #include <thread>
@@ -144,6 +148,46 @@ TEST(Module, FileNameIsTheProgramPathCutSafely) {
     EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof small), 4u);
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
     EXPECT_EQ(std::string(small), std::string(buf, 4));
+}
+
+// Runs in a copy of this program that deletes its own file first: the name it reports is still
+// the file's, without the kernel's mark for a deleted file.
+TEST(Module, ChildRoleDeletedCopy) {
+    const char* out = std::getenv("BRK_MODULE_CHILD");
+    if (!out) GTEST_SKIP();
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n < 0) std::_Exit(2);
+    self[n] = '\0';
+    unlink(self);
+    char buf[MAX_PATH];
+    GetModuleFileNameA(nullptr, buf, MAX_PATH);
+    std::ofstream(out) << buf;
+    std::_Exit(0);
+}
+
+TEST(Module, FileNameOfAProgramReplacedWhileRunning) {
+    if (std::getenv("BRK_MODULE_CHILD")) GTEST_SKIP();
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("brk_module_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path copy = dir / "copyprog";
+    fs::copy_file("/proc/self/exe", copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, fs::perms::owner_all);
+    const std::string out = (dir / "name.txt").string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("BRK_MODULE_CHILD", out.c_str(), 1);
+        execl(copy.c_str(), "copyprog", "--gtest_filter=Module.ChildRoleDeletedCopy", nullptr);
+        std::_Exit(100);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::string name;
+    std::getline(std::ifstream(out), name);
+    fs::remove_all(dir);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(name.substr(name.size() < 9 ? 0 : name.size() - 9), "\\copyprog") << name;
 }
 
 }  // namespace
