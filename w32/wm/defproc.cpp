@@ -167,7 +167,7 @@ void NcButtonDown(HWND hwnd, WPARAM hit, LPARAM lParam) {
     }
 }
 
-LRESULT SysCommand(HWND hwnd, WPARAM cmd) {
+LRESULT SysCommand(HWND hwnd, WPARAM cmd, LPARAM lParam) {
     switch (cmd & 0xFFF0) {
         case SC_CLOSE:
             Send(hwnd, WM_CLOSE, 0, 0);
@@ -182,7 +182,7 @@ LRESULT SysCommand(HWND hwnd, WPARAM cmd) {
             ShowWindow(hwnd, SW_RESTORE);
             break;
         case SC_KEYMENU:
-            if (G().hooks.keyMenu) G().hooks.keyMenu(hwnd, 0);
+            if (G().hooks.keyMenu) G().hooks.keyMenu(hwnd, static_cast<WPARAM>(lParam & 0xFF));
             break;
         case SC_MOVE: {
             POINT p{};
@@ -247,11 +247,16 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             NcButtonDown(hwnd, wParam, lParam);
             return 0;
         case WM_SYSCOMMAND:
-            return SysCommand(hwnd, wParam);
+            return SysCommand(hwnd, wParam, lParam);
         case WM_SYSKEYDOWN:
             t_altUsed = wParam != static_cast<WPARAM>(VK_MENU);
             if (wParam == static_cast<WPARAM>(VK_F4))
                 Send(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        case WM_SYSCHAR:
+            // Alt with a letter opens the menu-bar item of that mnemonic.
+            if ((lParam & (1 << 29)) && wParam)
+                Send(GetAncestor(hwnd, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
             return 0;
         case WM_SYSKEYUP:
             // Alt released with no other key between, or F10, opens the menu bar from the keyboard.

@@ -439,6 +439,12 @@ UINT KeyChar(WPARAM vk) {
             return 0;
     }
 }
+// The character of a letter or digit pressed with Alt (a menu mnemonic), 0 for any other key.
+UINT SysKeyChar(WPARAM vk) {
+    if (vk >= 'A' && vk <= 'Z') return static_cast<UINT>(vk - 'A' + 'a');
+    if (vk >= '0' && vk <= '9') return static_cast<UINT>(vk);
+    return 0;
+}
 }  // namespace
 
 // Posts the character of a key press to the window that got the key; true when the message is a
@@ -447,6 +453,8 @@ BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
     if (msg->message == WM_KEYDOWN && msg->hwnd)
         if (UINT ch = KeyChar(msg->wParam)) PostMessageA(msg->hwnd, WM_CHAR, ch, msg->lParam);
+    if (msg->message == WM_SYSKEYDOWN && msg->hwnd && (msg->lParam & (1 << 29)))
+        if (UINT ch = SysKeyChar(msg->wParam)) PostMessageA(msg->hwnd, WM_SYSCHAR, ch, msg->lParam);
     return TRUE;
 }
 

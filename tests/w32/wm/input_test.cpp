@@ -326,6 +326,7 @@ namespace {
 
 TEST_F(InputTest, ScrollBarAndKeyboardMenuHooks) {
     int draws = 0, keyMenus = 0, tracks = 0;
+    WPARAM lastKey = 99;
     wm::ScrollBarHooks sb;
     sb.draw = [&](HWND, HDC, int bar, RECT r) {
         ++draws;
@@ -334,7 +335,10 @@ TEST_F(InputTest, ScrollBarAndKeyboardMenuHooks) {
     sb.track = [&](HWND, int bar, POINT) { tracks += bar == 1 ? 1 : 100; };
     wm::SetScrollBarHooks(sb);
     wm::MenuHooks mh;
-    mh.keyMenu = [&](HWND, WPARAM) { ++keyMenus; };
+    mh.keyMenu = [&](HWND, WPARAM key) {
+        ++keyMenus;
+        lastKey = key;
+    };
     wm::SetMenuHooks(mh);
     HWND w = Make(WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 100, 100);
     EXPECT_GE(draws, 2);
@@ -344,11 +348,19 @@ TEST_F(InputTest, ScrollBarAndKeyboardMenuHooks) {
     test::KeyDown(VK_MENU);
     test::KeyUp(VK_MENU);
     EXPECT_EQ(keyMenus, 1);
+    EXPECT_EQ(lastKey, 0u);
     test::KeyDown(VK_MENU);
     test::KeyDown('X');
     test::KeyUp('X');
     test::KeyUp(VK_MENU);
-    EXPECT_EQ(keyMenus, 1);  // Alt was used with another key
+    // Alt with a letter asks for that mnemonic's menu, and the release opens nothing more.
+    EXPECT_EQ(keyMenus, 2);
+    EXPECT_EQ(lastKey, static_cast<WPARAM>('x'));
+    test::KeyDown(VK_MENU);
+    test::KeyDown(VK_F5);
+    test::KeyUp(VK_F5);
+    test::KeyUp(VK_MENU);
+    EXPECT_EQ(keyMenus, 2);  // Alt was used with a key that is no mnemonic
     wm::SetScrollBarHooks({});
     wm::SetMenuHooks({});
     (void)w;
