@@ -13,6 +13,7 @@
 #include "rules/flow_thread.h"
 #include "w32/gdi/gdi.h"
 #include "w32/wm/wm.h"
+#include "windows/infoart.h"
 
 using namespace w32;
 using namespace BRPCToolId;
@@ -259,28 +260,11 @@ int BRPCToolWindow::OnMessage(kwCMessage* msg) {
         msg->result = 0;
         return 1;
     };
+    if (PaintFromPicture(*this, msg, background_.get())) return 1;
     switch (msg->msg) {
         case WM_DESTROY:
             SavePlacement(kClassName);
             return 0;
-        case WM_PAINT: {
-            if (!background_) break;
-            kwCPaintDC dc(hwnd);
-            int size[2] = {0, 0};
-            background_->GetSize(size);
-            dc.DrawBitmap(0, 0, background_->GetHandle(), RECT{0, 0, size[0], size[1]});
-            msg->result = 0;
-            return 1;
-        }
-        case WM_ERASEBKGND: {
-            RECT update{};
-            if (!background_ || !GetUpdateRect(hwnd, &update, FALSE)) break;
-            kwCDC dc(reinterpret_cast<HDC>(msg->wParam));
-            dc.DrawBitmap(update.left, update.top, background_->GetHandle(), update);
-            InvalidateRect(hwnd, &update, FALSE);
-            msg->result = 1;
-            return 1;
-        }
         case WM_CLOSE:
             Post(BRPCMsg::MainCloseToolWindow);
             msg->result = 0;

@@ -32,22 +32,6 @@ constexpr int kFirstFacilityKind = 11;
 constexpr int kHq1 = 3, kHq2 = 4, kHqc1 = 5, kHqc2 = 6;
 const char* const kFace = "ＭＳ ゴシック";
 
-class BitmapDC {
-public:
-    explicit BitmapDC(const kwCBitmap& b) : dc(CreateCompatibleDC(nullptr)) {
-        old = SelectObject(dc, b.GetHandle());
-    }
-    ~BitmapDC() {
-        SelectObject(dc, old);
-        DeleteDC(dc);
-    }
-    HDC get() const { return dc; }
-
-private:
-    HDC dc;
-    HGDIOBJ old;
-};
-
 }  // namespace
 
 BRPCBriefingDialog::BRPCBriefingDialog(kwCWindow* parent, BRPCGame& game, BRPCMainServices* services,
@@ -99,8 +83,8 @@ void BRPCBriefingDialog::LoadPictures() {
         HDC screen = GetDC(nullptr);
         back.Create(screen, 640, 480);
         ReleaseDC(nullptr, screen);
-        BitmapDC dc(back);
-        kwCDC(dc.get()).FillRect(0, 0, 639, 479, RGB(236, 230, 212));
+        BRPCPictureCanvas dc(&back);
+        kwCDC(dc.Dc()).FillRect(0, 0, 639, 479, RGB(236, 230, 212));
     }
 }
 
@@ -134,18 +118,18 @@ int BRPCBriefingDialog::OnInitDialog() {
 
 void BRPCBriefingDialog::Restore(const kwCBitmap& from, int l, int t, int r, int b) {
     if (!from.GetHandle()) return;
-    BitmapDC dc(back);
-    kwCDC(dc.get()).DrawBitmap(l, t, from.GetHandle(), RECT{l, t, r, b});
+    BRPCPictureCanvas dc(&back);
+    kwCDC(dc.Dc()).DrawBitmap(l, t, from.GetHandle(), RECT{l, t, r, b});
 }
 
 void BRPCBriefingDialog::Text(const char* s, int l, int t, int r, int b, HFONT font, COLORREF colour) {
-    BitmapDC dc(back);
-    HGDIOBJ old = font ? SelectObject(dc.get(), font) : nullptr;
-    SetBkMode(dc.get(), TRANSPARENT);
-    SetTextColor(dc.get(), colour);
+    BRPCPictureCanvas dc(&back);
+    HGDIOBJ old = font ? SelectObject(dc.Dc(), font) : nullptr;
+    SetBkMode(dc.Dc(), TRANSPARENT);
+    SetTextColor(dc.Dc(), colour);
     RECT box{l, t, r, b};
-    DrawTextA(dc.get(), s, -1, &box, DT_LEFT | DT_NOPREFIX | DT_SINGLELINE);
-    if (old) SelectObject(dc.get(), old);
+    DrawTextA(dc.Dc(), s, -1, &box, DT_LEFT | DT_NOPREFIX | DT_SINGLELINE);
+    if (old) SelectObject(dc.Dc(), old);
 }
 
 void BRPCBriefingDialog::DrawPage() {
@@ -159,8 +143,8 @@ void BRPCBriefingDialog::DrawPage() {
             mast.LoadFile(path.c_str());
             int size[2] = {0, 0};
             mast.GetSize(size);
-            BitmapDC dc(back);
-            kwCDC(dc.get()).DrawBitmap(17, 9, mast.GetHandle(), RECT{0, 0, size[0], size[1]});
+            BRPCPictureCanvas dc(&back);
+            kwCDC(dc.Dc()).DrawBitmap(17, 9, mast.GetHandle(), RECT{0, 0, size[0], size[1]});
         } catch (kwCError* e) {
             delete e;
         }
@@ -234,9 +218,9 @@ void BRPCBriefingDialog::DrawPicture() {
     Restore(clean, 18, 302, 234, 462);
     const BRPCSize s = FitPicture(size[0], size[1]);
     const int l = 18 + (216 - s.w) / 2, t = 302 + (160 - s.h) / 2;
-    BitmapDC dc(back);
-    kwCDC(dc.get()).StretchBitmap(RECT{l, t, l + s.w, t + s.h}, picture->GetHandle(),
-                                  RECT{0, 0, size[0], size[1]});
+    BRPCPictureCanvas dc(&back);
+    kwCDC(dc.Dc()).StretchBitmap(RECT{l, t, l + s.w, t + s.h}, picture->GetHandle(),
+                                 RECT{0, 0, size[0], size[1]});
 }
 
 void BRPCBriefingDialog::DrawMapOverview(int bx, int by, kwCBitmap& background, bool mission) {
@@ -247,8 +231,8 @@ void BRPCBriefingDialog::DrawMapOverview(int bx, int by, kwCBitmap& background, 
     kwCBitmap* owners = game.GetSharedBitmap(d == 1 ? kHqc1 : kHqc2);
     const int row = mission ? 0 : d;
     {
-        BitmapDC dc(back);
-        kwCDC k(dc.get());
+        BRPCPictureCanvas dc(&back);
+        kwCDC k(dc.Dc());
         for (int r = 0; r < h; ++r)
             for (int c = 0; c < w; ++c) {
                 const int terrain = game.TerrainAt(c, r).terrain;
@@ -270,8 +254,8 @@ void BRPCBriefingDialog::DrawMapOverview(int bx, int by, kwCBitmap& background, 
     markers.clear();
     for (const BRPCHexPoint& t : targets)
         markers.push_back({ox + MarkerOffset(d, t.col, w), oy + MarkerOffset(d, t.row, h)});
-    BitmapDC dc(back);
-    kwCDC k(dc.get());
+    BRPCPictureCanvas dc(&back);
+    kwCDC k(dc.Dc());
     for (const BRPCHexPoint& g : goals) {
         const int px = ox + MarkerOffset(d, g.col, w), py = oy + MarkerOffset(d, g.row, h);
         k.FrameRect(px, py, px + 4, py + 4, RGB(255, 255, 255));
@@ -306,8 +290,8 @@ void BRPCBriefingDialog::DrawConditions() {
 void BRPCBriefingDialog::BlinkTargets() {
     const int v = BlinkGrey(blinkCounter);
     {
-        BitmapDC dc(back);
-        kwCDC k(dc.get());
+        BRPCPictureCanvas dc(&back);
+        kwCDC k(dc.Dc());
         for (const BRPCHexPoint& m : markers) k.FillRect(m.col, m.row, m.col + 4, m.row + 4, RGB(v, v, v));
     }
     RECT box{25, 273, 217, 465};

@@ -19,22 +19,6 @@ namespace {
 constexpr int kTitleAt = 5664, kTitleBytes = 62, kTextAt = 5726, kTextBytes = 2402;
 const char* const kFace = "ＭＳ ゴシック";
 
-class BitmapDC {
-public:
-    explicit BitmapDC(const kwCBitmap& b) : dc(CreateCompatibleDC(nullptr)) {
-        old = SelectObject(dc, b.GetHandle());
-    }
-    ~BitmapDC() {
-        SelectObject(dc, old);
-        DeleteDC(dc);
-    }
-    HDC get() const { return dc; }
-
-private:
-    HDC dc;
-    HGDIOBJ old;
-};
-
 void DrawLine(HDC dc, const char* s, RECT box, HFONT font, COLORREF colour) {
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
@@ -67,8 +51,8 @@ BRPCEndingNewsDialog::BRPCEndingNewsDialog(kwCWindow* parent, BRPCGame& game)
         HDC screen = GetDC(nullptr);
         back.Create(screen, 640, 480);
         ReleaseDC(nullptr, screen);
-        BitmapDC dc(back);
-        kwCDC(dc.get()).FillRect(0, 0, 639, 479, RGB(236, 230, 212));
+        BRPCPictureCanvas dc(&back);
+        kwCDC(dc.Dc()).FillRect(0, 0, 639, 479, RGB(236, 230, 212));
     }
     bigFont.Create(48, 700, kFace);
     smallFont.Create(24, 700, kFace);
@@ -99,8 +83,8 @@ int BRPCEndingNewsDialog::OnInitDialog() {
 
 void BRPCEndingNewsDialog::Restore(int l, int t, int r, int b) {
     if (!clean.GetHandle()) return;
-    BitmapDC dc(back);
-    kwCDC(dc.get()).DrawBitmap(l, t, clean.GetHandle(), RECT{l, t, r, b});
+    BRPCPictureCanvas dc(&back);
+    kwCDC(dc.Dc()).DrawBitmap(l, t, clean.GetHandle(), RECT{l, t, r, b});
 }
 
 void BRPCEndingNewsDialog::DrawAll() {
@@ -112,16 +96,16 @@ void BRPCEndingNewsDialog::DrawAll() {
         Restore(18, 302, 234, 462);
         const BRPCSize s = FitPicture(size[0], size[1]);
         const int l = 18 + (216 - s.w) / 2, t = 302 + (160 - s.h) / 2;
-        BitmapDC dc(back);
-        kwCDC(dc.get()).StretchBitmap(RECT{l, t, l + s.w, t + s.h}, picture->GetHandle(),
-                                      RECT{0, 0, size[0], size[1]});
+        BRPCPictureCanvas dc(&back);
+        kwCDC(dc.Dc()).StretchBitmap(RECT{l, t, l + s.w, t + s.h}, picture->GetHandle(),
+                                     RECT{0, 0, size[0], size[1]});
     }
     DrawPageText();
 }
 
 void BRPCEndingNewsDialog::DrawTitle() {
     int H = 0;
-    BitmapDC dc(back);
+    BRPCPictureCanvas dc(&back);
     try {
         kwCBitmap mast;
         std::string path;
@@ -130,7 +114,7 @@ void BRPCEndingNewsDialog::DrawTitle() {
         int size[2] = {0, 0};
         mast.GetSize(size);
         H = size[1];
-        kwCDC(dc.get()).DrawBitmap(17, 9, mast.GetHandle(), RECT{0, 0, size[0], size[1]});
+        kwCDC(dc.Dc()).DrawBitmap(17, 9, mast.GetHandle(), RECT{0, 0, size[0], size[1]});
     } catch (kwCError* e) {
         delete e;
     }
@@ -139,25 +123,24 @@ void BRPCEndingNewsDialog::DrawTitle() {
     HFONT font = bigFont.GetHandle();
     titleHeight = 48;
     if (font) {
-        HGDIOBJ old = SelectObject(dc.get(), font);
+        HGDIOBJ old = SelectObject(dc.Dc(), font);
         SIZE extent{0, 0};
-        GetTextExtentPoint32A(dc.get(), title, static_cast<int>(std::strlen(title)), &extent);
-        SelectObject(dc.get(), old);
+        GetTextExtentPoint32A(dc.Dc(), title, static_cast<int>(std::strlen(title)), &extent);
+        SelectObject(dc.Dc(), old);
         if (extent.cx >= 529) {
             font = smallFont.GetHandle();
             titleHeight = 24;
         }
     }
     const int a = titleHeight;
-    DrawLine(dc.get(), title, RECT{60, (H - a) / 2 + 11, 588, (H - a) / 2 + 11 + a}, font,
-             RGB(222, 222, 222));
-    DrawLine(dc.get(), title, RECT{57, (H - a) / 2 + 9, 585, (H - a) / 2 + 9 + a}, font, RGB(0, 0, 0));
+    DrawLine(dc.Dc(), title, RECT{60, (H - a) / 2 + 11, 588, (H - a) / 2 + 11 + a}, font, RGB(222, 222, 222));
+    DrawLine(dc.Dc(), title, RECT{57, (H - a) / 2 + 9, 585, (H - a) / 2 + 9 + a}, font, RGB(0, 0, 0));
 }
 
 void BRPCEndingNewsDialog::DrawPageText() {
     Restore(18, 118, 418, 278);
     Restore(242, 310, 626, 450);
-    BitmapDC dc(back);
+    BRPCPictureCanvas dc(&back);
     HFONT font = GetScreenFont(&game, 16, 400);
     char line[128];
     int p = pages[index];
@@ -165,7 +148,7 @@ void BRPCEndingNewsDialog::DrawPageText() {
         p = WrapEndingLine(line, block.data() + kTextAt, kTextBytes, p, i < 8 ? 50 : 48);
         if (p < 0) break;
         const int x = i < 8 ? 18 : 242, y = i < 8 ? 118 + 20 * i : 310 + 20 * (i - 8);
-        DrawLine(dc.get(), line, RECT{x, y, x + (i < 8 ? 400 : 384), y + 16}, font, RGB(0, 0, 0));
+        DrawLine(dc.Dc(), line, RECT{x, y, x + (i < 8 ? 400 : 384), y + 16}, font, RGB(0, 0, 0));
     }
     if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
 }

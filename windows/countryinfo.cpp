@@ -210,43 +210,10 @@ int BRPCCountryInfoWindow::OnCommand(kwCMessage* msg, int id, int code) {
 }
 
 int BRPCCountryInfoWindow::OnMessage(kwCMessage* msg) {
-    switch (msg->msg) {
-        case WM_DESTROY:
-            SavePlacement(kClassName);
-            return 0;
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            if (canvas_) kwCDC(dc).DrawBitmap(0, 0, canvas_->GetHandle(), RECT{0, 0, kWidth, kHeight});
-            EndPaint(hwnd, &ps);
-            msg->result = 0;
-            return 1;
-        }
-        case WM_CLOSE:
-        case WM_RBUTTONDOWN:
-            if (HWND main = services_.MainWindowHandle())
-                PostMessageA(main, BRPCInfoMsg::MainCloseCountryInfo, 0, 0);
-            msg->result = 0;
-            return 1;
-        case WM_ERASEBKGND: {
-            RECT r{};
-            if (canvas_ && GetUpdateRect(hwnd, &r, FALSE)) {
-                kwCDC(reinterpret_cast<HDC>(msg->wParam)).DrawBitmap(r.left, r.top, canvas_->GetHandle(), r);
-                InvalidateRect(hwnd, &r, FALSE);
-            }
-            msg->result = 1;
-            return 1;
-        }
-        case WM_LBUTTONDOWN:
-            SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-            msg->result = 0;
-            return 1;
-        case WM_MOVING:
-            ClampMovingRect(reinterpret_cast<RECT*>(msg->lParam));
-            return 0;
-        default:
-            break;
-    }
+    int answer = 0;
+    if (AnswerInfoWindowMessage(*this, msg, canvas_.get(), kClassName, services_.MainWindowHandle(),
+                                BRPCInfoMsg::MainCloseCountryInfo, &answer))
+        return answer;
     if (msg->msg == BRPCInfoMsg::ListRebuild) {
         canvas_.reset();
         LoadCanvas();

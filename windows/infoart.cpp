@@ -184,6 +184,59 @@ void CentreOnOwner(kwCWindow& window, HWND owner, int w, int h) {
     window.MoveInWorkArea(x, y, w, h, true, 1);
 }
 
+bool PaintFromPicture(kwCWindow& window, kwCMessage* msg, const kwCBitmap* picture) {
+    if (!picture || !picture->GetHandle()) return false;
+    const HWND hwnd = window.GetHandle();
+    if (msg->msg == WM_PAINT) {
+        kwCPaintDC dc(hwnd);
+        int size[2] = {0, 0};
+        picture->GetSize(size);
+        dc.DrawBitmap(0, 0, picture->GetHandle(), RECT{0, 0, size[0], size[1]});
+        msg->result = 0;
+        return true;
+    }
+    if (msg->msg != WM_ERASEBKGND) return false;
+    RECT update{};
+    if (!GetUpdateRect(hwnd, &update, FALSE)) return false;
+    kwCDC(reinterpret_cast<HDC>(msg->wParam))
+        .DrawBitmap(update.left, update.top, picture->GetHandle(), update);
+    InvalidateRect(hwnd, &update, FALSE);
+    msg->result = 1;
+    return true;
+}
+
+bool AnswerInfoWindowMessage(kwCWindow& window, kwCMessage* msg, const kwCBitmap* picture,
+                             const char* placementName, HWND main, UINT closeMessage, int* answer) {
+    const HWND hwnd = window.GetHandle();
+    if (PaintFromPicture(window, msg, picture)) {
+        *answer = 1;
+        return true;
+    }
+    switch (msg->msg) {
+        case WM_DESTROY:
+            window.SavePlacement(placementName);
+            *answer = 0;
+            return true;
+        case WM_CLOSE:
+        case WM_RBUTTONDOWN:
+            if (main) PostMessageA(main, closeMessage, 0, 0);
+            msg->result = 0;
+            *answer = 1;
+            return true;
+        case WM_LBUTTONDOWN:
+            SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            msg->result = 0;
+            *answer = 1;
+            return true;
+        case WM_MOVING:
+            ClampMovingRect(reinterpret_cast<RECT*>(msg->lParam));
+            *answer = 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
 BRPCPictureDialog::BRPCPictureDialog(int templateId, kwCWindow* owner, BRPCGame& game)
     : kwCDialog(MAKEINTRESOURCEA(templateId), owner), game_(game), owner_(owner) {
     RegisterPopupTemplates();

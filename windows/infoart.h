@@ -86,6 +86,18 @@ void CentreOnOwner(kwCWindow& window, w32::HWND owner, int w, int h);
 // The size of a window whose client area is w x h.
 void WindowSizeForClient(w32::HWND hwnd, int w, int h, int& outW, int& outH);
 
+// WM_PAINT and WM_ERASEBKGND of a window that shows a picture at (0, 0); the erase draws the
+// update rectangle and leaves it invalid for the paint. True when answered; false without a
+// picture, which leaves the message to the default handling.
+bool PaintFromPicture(kwCWindow& window, kwCMessage* msg, const kwCBitmap* picture);
+
+// The messages the movable information windows answer alike: the placement saved under
+// placementName when the window goes, painting and erasing from the picture, closing by the close box or a
+// right click (closeMessage posted to the main window), raised by a left click, kept on the work area while
+// moved. True when the message was answered, with what OnMessage returns in *answer.
+bool AnswerInfoWindowMessage(kwCWindow& window, kwCMessage* msg, const kwCBitmap* picture,
+                             const char* placementName, w32::HWND main, w32::UINT closeMessage, int* answer);
+
 // A modal popup that paints itself from a picture: WM_PAINT and WM_ERASEBKGND come from the
 // picture, WM_MOVING keeps it on the work area, a right click or WM_CLOSE ends it with 0.
 class BRPCPictureDialog : public kwCDialog {
