@@ -10,6 +10,7 @@
 #include "mainwindow/infopanel_draw.h"
 #include "w32/gdi/gdi.h"
 #include "w32/wm/wm.h"
+#include "windows/infoart.h"
 
 using namespace w32;
 
@@ -136,26 +137,8 @@ void BRPCQuickTroopWindow::Compose() {
 }
 
 int BRPCQuickTroopWindow::OnMessage(kwCMessage* msg) {
+    if (PaintFromPicture(*this, msg, background_.get(), true)) return 1;
     switch (msg->msg) {
-        case WM_PAINT: {
-            if (!background_) break;
-            kwCPaintDC dc(hwnd);
-            dc.DrawBitmap(0, 0, background_->GetHandle(), RECT{0, 0, kWidth, kHeight});
-            msg->result = 1;
-            return 1;
-        }
-        case WM_ERASEBKGND: {
-            RECT r{};
-            if (!background_ || !GetUpdateRect(hwnd, &r, FALSE)) {
-                msg->result = 0;
-                return 1;
-            }
-            kwCDC dc(reinterpret_cast<HDC>(msg->wParam));
-            dc.DrawBitmap(r.left, r.top, background_->GetHandle(), r);
-            InvalidateRect(hwnd, &r, FALSE);
-            msg->result = 1;
-            return 1;
-        }
         case BRPCMsg::QuickShowHex:
             ShowForHex(static_cast<int>(msg->wParam), static_cast<int>(msg->lParam));
             msg->result = 1;

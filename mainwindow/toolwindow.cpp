@@ -260,7 +260,7 @@ int BRPCToolWindow::OnMessage(kwCMessage* msg) {
         msg->result = 0;
         return 1;
     };
-    if (PaintFromPicture(*this, msg, background_.get())) return 1;
+    if (PaintFromPicture(*this, msg, background_.get(), true)) return 1;
     switch (msg->msg) {
         case WM_DESTROY:
             SavePlacement(kClassName);

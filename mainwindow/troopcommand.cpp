@@ -146,7 +146,7 @@ int BRPCTroopCommandWindow::OnCommand(kwCMessage* msg, int id, int code) {
 }
 
 int BRPCTroopCommandWindow::OnMessage(kwCMessage* msg) {
-    if (PaintFromPicture(*this, msg, background_.get())) return 1;
+    if (PaintFromPicture(*this, msg, background_.get(), true)) return 1;
     switch (msg->msg) {
         case WM_DESTROY:
             SavePlacement(kClassName);

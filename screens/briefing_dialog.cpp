@@ -386,24 +386,11 @@ int BRPCBriefingDialog::OnCommand(kwCMessage* msg, int id, int code) {
 }
 
 int BRPCBriefingDialog::OnMessage(kwCMessage* msg) {
+    if (PaintFromPicture(*this, msg, &back, false)) return 1;
     switch (msg->msg) {
         case WM_DESTROY:
             StopBlinking();
             break;
-        case WM_PAINT: {
-            kwCPaintDC dc(hwnd);
-            dc.DrawBitmap(0, 0, back.GetHandle(), RECT{0, 0, 640, 480});
-            return 1;
-        }
-        case WM_ERASEBKGND: {
-            RECT r{};
-            if (GetUpdateRect(hwnd, &r, FALSE) && back.GetHandle()) {
-                kwCDC dc(reinterpret_cast<HDC>(msg->wParam));
-                dc.DrawBitmap(r.left, r.top, back.GetHandle(), r);
-            }
-            msg->result = 1;
-            return 1;
-        }
         case WM_CLOSE:
         case WM_RBUTTONDOWN:
             StopBlinking();

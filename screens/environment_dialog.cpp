@@ -221,20 +221,8 @@ int BRPCEnvironmentDialog::OnCommand(kwCMessage* msg, int id, int code) {
 }
 
 int BRPCEnvironmentDialog::OnMessage(kwCMessage* msg) {
+    if (PaintFromPicture(*this, msg, picture.get(), false)) return 1;
     switch (msg->msg) {
-        case WM_PAINT: {
-            kwCPaintDC dc(hwnd);
-            if (picture) dc.DrawBitmap(0, 0, picture->GetHandle(), RECT{0, 0, 424, 367});
-            return 1;
-        }
-        case WM_ERASEBKGND: {
-            RECT r{};
-            if (!picture || !GetUpdateRect(hwnd, &r, FALSE)) break;
-            kwCDC dc(reinterpret_cast<HDC>(msg->wParam));
-            dc.DrawBitmap(r.left, r.top, picture->GetHandle(), r);
-            msg->result = 1;
-            return 1;
-        }
         case WM_HSCROLL: {
             const int code = LOWORD(msg->wParam);
             if (code != TB_PAGEUP && code != TB_PAGEDOWN && code != TB_THUMBTRACK) break;

@@ -164,20 +164,8 @@ int BRPCRuleListDialog::OnCommand(kwCMessage* msg, int id, int code) {
 }
 
 int BRPCRuleListDialog::OnMessage(kwCMessage* msg) {
+    if (PaintFromPicture(*this, msg, slotPicture.get(), false)) return 1;
     switch (msg->msg) {
-        case WM_PAINT: {
-            kwCPaintDC dc(hwnd);
-            if (slotPicture) dc.DrawBitmap(0, 0, slotPicture->GetHandle(), RECT{0, 0, 248, 480});
-            return 1;
-        }
-        case WM_ERASEBKGND: {
-            RECT r{};
-            if (!slotPicture || !GetUpdateRect(hwnd, &r, FALSE)) break;
-            kwCDC dc(reinterpret_cast<HDC>(msg->wParam));
-            dc.DrawBitmap(r.left, r.top, slotPicture->GetHandle(), r);
-            msg->result = 1;
-            return 1;
-        }
         case WM_NCHITTEST:
             msg->result = HTCAPTION;
             return 1;

@@ -184,7 +184,7 @@ void CentreOnOwner(kwCWindow& window, HWND owner, int w, int h) {
     window.MoveInWorkArea(x, y, w, h, true, 1);
 }
 
-bool PaintFromPicture(kwCWindow& window, kwCMessage* msg, const kwCBitmap* picture) {
+bool PaintFromPicture(kwCWindow& window, kwCMessage* msg, const kwCBitmap* picture, bool keepInvalid) {
     if (!picture || !picture->GetHandle()) return false;
     const HWND hwnd = window.GetHandle();
     if (msg->msg == WM_PAINT) {
@@ -197,10 +197,11 @@ bool PaintFromPicture(kwCWindow& window, kwCMessage* msg, const kwCBitmap* pictu
     }
     if (msg->msg != WM_ERASEBKGND) return false;
     RECT update{};
-    if (!GetUpdateRect(hwnd, &update, FALSE)) return false;
-    kwCDC(reinterpret_cast<HDC>(msg->wParam))
-        .DrawBitmap(update.left, update.top, picture->GetHandle(), update);
-    InvalidateRect(hwnd, &update, FALSE);
+    if (GetUpdateRect(hwnd, &update, FALSE)) {
+        kwCDC(reinterpret_cast<HDC>(msg->wParam))
+            .DrawBitmap(update.left, update.top, picture->GetHandle(), update);
+        if (keepInvalid) InvalidateRect(hwnd, &update, FALSE);
+    }
     msg->result = 1;
     return true;
 }
@@ -208,7 +209,7 @@ bool PaintFromPicture(kwCWindow& window, kwCMessage* msg, const kwCBitmap* pictu
 bool AnswerInfoWindowMessage(kwCWindow& window, kwCMessage* msg, const kwCBitmap* picture,
                              const char* placementName, HWND main, UINT closeMessage, int* answer) {
     const HWND hwnd = window.GetHandle();
-    if (PaintFromPicture(window, msg, picture)) {
+    if (PaintFromPicture(window, msg, picture, true)) {
         *answer = 1;
         return true;
     }
@@ -250,28 +251,8 @@ void BRPCPictureDialog::End(int value) {
 }
 
 int BRPCPictureDialog::OnMessage(kwCMessage* msg) {
+    if (PaintFromPicture(*this, msg, picture_.get(), false)) return 1;
     switch (msg->msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            if (picture_ && picture_->GetHandle()) {
-                int size[2];
-                picture_->GetSize(size);
-                kwCDC(dc).DrawBitmap(0, 0, picture_->GetHandle(), RECT{0, 0, size[0], size[1]});
-            }
-            EndPaint(hwnd, &ps);
-            msg->result = 0;
-            return 1;
-        }
-        case WM_ERASEBKGND: {
-            RECT update{};
-            if (picture_ && picture_->GetHandle() && GetUpdateRect(hwnd, &update, FALSE)) {
-                kwCDC dc(reinterpret_cast<HDC>(msg->wParam));
-                dc.DrawBitmap(update.left, update.top, picture_->GetHandle(), update);
-            }
-            msg->result = 1;
-            return 1;
-        }
         case WM_MOVING:
             ClampMovingRect(reinterpret_cast<RECT*>(msg->lParam));
             msg->result = 1;

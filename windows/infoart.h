@@ -87,9 +87,9 @@ void CentreOnOwner(kwCWindow& window, w32::HWND owner, int w, int h);
 void WindowSizeForClient(w32::HWND hwnd, int w, int h, int& outW, int& outH);
 
 // WM_PAINT and WM_ERASEBKGND of a window that shows a picture at (0, 0); the erase draws the
-// update rectangle and leaves it invalid for the paint. True when answered; false without a
-// picture, which leaves the message to the default handling.
-bool PaintFromPicture(kwCWindow& window, kwCMessage* msg, const kwCBitmap* picture);
+// update rectangle (left invalid for the paint when keepInvalid). True when answered; false
+// without a picture, which leaves the message to the default handling.
+bool PaintFromPicture(kwCWindow& window, kwCMessage* msg, const kwCBitmap* picture, bool keepInvalid);
 
 // The messages the movable information windows answer alike: the placement saved under
 // placementName when the window goes, painting and erasing from the picture, closing by the close box or a
