@@ -108,13 +108,15 @@ protected:
         map->CentreOnHex(col, row);
         const BRPCViewPoint p = map->HexToPixel(col, row);
         const int c = map->CellSize();
+        DevPopupAt(p.x + c / 2, p.y + c / 2, std::move(keys), std::move(then));
+    }
+    void DevPopupAt(int x, int y, std::vector<int> keys, std::vector<std::function<bool()>> then = {}) {
         std::vector<std::function<bool()>> list;
         for (int k : keys) list.push_back(Key(k));
         for (auto& f : then) list.push_back(f);
         Script(std::move(list));
         test::KeyDown(VK_SHIFT);
-        SendMessageA(map->GetHandle(), WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT,
-                     MAKELPARAM(p.x + c / 2, p.y + c / 2));
+        SendMessageA(map->GetHandle(), WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, MAKELPARAM(x, y));
         test::KeyUp(VK_SHIFT);
         test::PumpUntilIdle();
         test::OnIdle(nullptr);
@@ -218,6 +220,20 @@ TEST_F(DevModeTest, WreckingTheBuildingUnderThePopup) {
     EXPECT_EQ(b.durability, game->BuildingLand(b).kind == kLandCapital ? 1 : 0);
     EXPECT_EQ(b.owner, 0);
     EXPECT_EQ(b.wrecked, before.wrecked);
+
+    // A point off the map: no command does anything, and no placement dialog opens.
+    map->CentreOnHex(0, 0);
+    const BRPCHexPoint off = map->PixelToHex(1, 1);
+    ASSERT_FALSE(game->IsOnMap(off.col, off.row));
+    const int strength = Own().strength;
+    bool dialog = false;
+    DevPopupAt(1, 1, kStrength3);
+    DevPopupAt(1, 1, kPlaceRed, {[&dialog] {
+                   dialog = FindWindowA(nullptr, "生 産") != nullptr;
+                   return true;
+               }});
+    EXPECT_EQ(Own().strength, strength);
+    EXPECT_FALSE(dialog);
 }
 
 TEST_F(DevModeTest, PlacementThroughTheDialogAndItsRefusalOnATakenHex) {
