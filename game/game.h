@@ -483,6 +483,21 @@ public:
     int ProduceTroop(int col, int row, int country, int weapon, bool intoBuilding);
     // The first free slot below the list's count, -1 none.
     int FindFreeTroopSlot(int list) const;
+
+    // ---- Developer mode (rules/devmode.cpp) -----------------------------------------------
+    // The INI switch NIGHTS_FALL of "Environment" reads exactly "TRUE"; read at every call.
+    static bool IsDeveloperMode();
+    // A new unit of the weapon for the country on the hex, free of cost, not marked as having
+    // acted. False when the country is at its unit limit or its list is full, the terrain is
+    // impassable for the weapon, or the hex's slot for the weapon's layer is taken.
+    bool PlaceNewTroop(int col, int row, int country, int weapon);
+    // Every unit on the hex (all layers with rule 17, else the ground slot): strength to tenths
+    // of full (at least 1), fuel to tenths of the loadout's full fuel (0 allowed).
+    void SetHexTroopsStrength(int col, int row, int tenths);
+    void SetHexTroopsFuel(int col, int row, int tenths);
+    // The building on the hex loses its durability (a capital keeps 1), its stowed units are
+    // destroyed, and under rule 24 it becomes neutral. False when the hex has no building.
+    bool WreckBuildingAt(int col, int row);
     void UpdateHomeHex(int country);
     BRPCHexPoint FindHomeHex(int country);
     BRPCHexPoint FindHeadquartersHex(int country) const;

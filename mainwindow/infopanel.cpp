@@ -322,7 +322,12 @@ void BRPCInfoPanelWindow::OnLButtonDown(int px, int py) {
         DrawViewFrame();
         InvalidateRect(hwnd, nullptr, FALSE);
         UpdateWindow(hwnd);
+        return;
     }
+    // The unit's picture opens its detail sheet.
+    if (px >= 8 && px <= 39 && py >= 296 && py <= 327 && shownList_ >= 0 && shownList_ <= 8 &&
+        VisibleTroop(shownList_, shownIndex_))
+        owner_.Subsystems().infoWindows->RunTroopDetail(owner_, this, shownList_, shownIndex_);
 }
 
 void BRPCInfoPanelWindow::OnMouseMove(int px, int py) {

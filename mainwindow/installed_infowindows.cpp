@@ -9,6 +9,8 @@
 #include "windows/notices.h"
 #include "windows/tablewindows.h"
 #include "windows/thinkprogress.h"
+#include "windows/troopinfo_window.h"
+#include "windows/trooplist.h"
 #include "windows/weaponinfo_window.h"
 #include "windows/weaponlist_window.h"
 
@@ -23,6 +25,13 @@ std::optional<BRPCNoticeWindows> Notices() {
 }
 
 BRPCThinkProgressWindow* Think(kwCWindow* window) { return static_cast<BRPCThinkProgressWindow*>(window); }
+
+// The troop detail sheet, run modally over parent; the troop list's detail button opens it too.
+void OpenTroopDetail(kwCWindow* parent, BRPCGame& game, int side, int slot) {
+    if (side < 0 || side >= kSideLists || slot < 0 || slot >= kTroopSlotsPerList) return;
+    BRPCTroopInfoWindow sheet(parent, game, side, slot);
+    sheet.Create();
+}
 
 const BRPCGame* g_buttonGame = nullptr;
 
@@ -46,6 +55,12 @@ void InstallButtonData(const BRPCGame* game) {
         data.land = &GameLand;
     }
     SetButtonData(data);
+}
+
+BRPCInstalledInfoWindows::BRPCInstalledInfoWindows() { SetTroopDetailOpener(&OpenTroopDetail); }
+
+void BRPCInstalledInfoWindows::RunTroopDetail(BRPCMainWindow& owner, kwCWindow* parent, int list, int index) {
+    OpenTroopDetail(parent, owner.Game(), list, index);
 }
 
 kwCWindow* BRPCInstalledInfoWindows::CreateInfoWindow(Kind kind, BRPCMainWindow& owner) {

@@ -14,7 +14,9 @@ public:
     // The detail window reports its closing only when asked to close: nothing to switch off.
     void SetReportOnClose(kwCWindow*, bool) override {}
     kwCWindow* CreateThinkWindow(BRPCMainWindow& owner) override;
+    BRPCInstalledInfoWindows();
     void RunChangePlayerDialog(BRPCMainWindow& owner) override;
+    void RunTroopDetail(BRPCMainWindow& owner, kwCWindow* parent, int list, int index) override;
     void PostThinkProgress(kwCWindow* think, int percent) override;
     bool IsThinkButtonActive(kwCWindow* think) override;
     void SetThinkButtonActive(kwCWindow* think, bool active) override;

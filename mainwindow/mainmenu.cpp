@@ -52,7 +52,7 @@ void AppendSeparator(HMENU menu) { AppendMenuA(menu, MF_SEPARATOR, 0, nullptr); 
 constexpr const char* kMakerTopPageKey = "MakerTopPage";
 constexpr const char* kMakerProbePageKey = "MakerProbePage";
 
-bool BRPCMainWindow::IsDeveloperMode() { return ReadEnvironmentText("NIGHTS_FALL") == "TRUE"; }
+bool BRPCMainWindow::IsDeveloperMode() { return BRPCGame::IsDeveloperMode(); }
 
 bool BRPCMainWindow::IsWebPageReachable() {
     // Without a probe address there is nothing to ask, and nothing leaves the machine.
@@ -435,28 +435,59 @@ void BRPCMainWindow::SupplyAll() {
     RefreshCountryStatus();
 }
 
+namespace {
+bool IsHumanPlayed(const BRPCGame& game, int country) {
+    return country >= 0 && country < kCountryCount && game.GetCountry(country).player == 1;
+}
+
+// The first country from first on (up to eight steps, wrapping after the last) that a human
+// plays and that takes part; -1 when there is none.
+int NextHumanInPlay(const BRPCGame& game, int first) {
+    for (int step = 0; step < kCountryCount; ++step) {
+        const int c = ((first % kCountryCount) + step) % kCountryCount;
+        if (IsHumanPlayed(game, c) && game.GetCountry(c).participation == 1) return c;
+    }
+    return -1;
+}
+}  // namespace
+
 void BRPCMainWindow::ChangePlayer() {
-    subsystems_.infoWindows->RunChangePlayerDialog(*this);
     game_.gameSaved = false;
-    const int acting = game_.GetCurrentCountry();
-    const bool human = acting >= 0 && acting < kCountryCount && game_.GetCountry(acting).player == 1;
-    if (game_.IsPaused()) {
-        if (human) {
-            game_.TurnState().viewer = static_cast<uint8_t>(acting);
-            Repaint();
-            game_.Resume(4);
+    subsystems_.infoWindows->RunChangePlayerDialog(*this);
+    const bool actingHuman = IsHumanPlayed(game_, game_.GetCurrentCountry());
+    uint8_t& viewer = game_.TurnState().viewer;
+    auto refreshViews = [this, &viewer](bool condition) {
+        Repaint();
+        ShowTroopListCountry(viewer);
+        PostTo(InfoTarget(Kind::CountryInfo), BRPCMsg::ListRefresh);
+        if (condition) RefreshConditionInfo();
+        RefreshInfoPanelMap();
+    };
+    if (!game_.IsPaused()) {
+        // The human had the turn: hand it to the computer when its country is no longer human.
+        if (actingHuman) return;
+        if (!IsHumanPlayed(game_, viewer)) {
+            const int next = NextHumanInPlay(game_, viewer + 1);
+            if (next >= 0) viewer = static_cast<uint8_t>(next);
         }
-    } else if (!human) {
         if (game_.TurnState().phase == kPhaseAction)
             game_.ReleasePlayerAction(0);
         else
             game_.ReleasePlayerProduction(0);
-        Repaint();
+        refreshViews(false);
+        return;
     }
-    RefreshTroopList();
-    RefreshCountryStatus();
-    RefreshConditionInfo();
-    RefreshInfoPanelTroop();
+    // The computer had the turn and is paused.
+    if (actingHuman) {
+        viewer = static_cast<uint8_t>(game_.GetCurrentCountry());
+        refreshViews(false);
+        game_.Resume(4);
+        return;
+    }
+    const int next = NextHumanInPlay(game_, viewer);
+    if (next < 0) return;
+    viewer = static_cast<uint8_t>(next);
+    refreshViews(true);
 }
 
 // ---- Settings, help and the web page ---------------------------------------------------------

@@ -395,6 +395,13 @@ int BRPCMapWindow::OnMessage(kwCMessage* msg) {
                 return 1;
             }
             if (!displayActive_ || game_.interactionActive) return 0;
+            if (BRPCGame::IsDeveloperMode() && (GetAsyncKeyState(VK_SHIFT) & 0x8000)) {
+                const int x = static_cast<int16_t>(LOWORD(msg->lParam)), y = static_cast<int16_t>(HIWORD(msg->lParam));
+                const BRPCHexPoint hex = PixelToHex(x, y);
+                OnDevPopup(hex.col, hex.row, x, y);
+                msg->result = 0;
+                return 1;
+            }
             dragging_ = true;
             host_->HideQuickTroop();
             dragCol_ = scrollCol_;
@@ -419,6 +426,12 @@ int BRPCMapWindow::OnMessage(kwCMessage* msg) {
         default:
             return 0;
     }
+}
+
+int BRPCMapWindow::OnCommand(kwCMessage* msg, int id, int /*code*/) {
+    if (!OnDevCommand(id)) return 0;
+    msg->result = 0;
+    return 1;
 }
 
 int BRPCMapWindow::HandleMapMessage(kwCMessage* msg) {

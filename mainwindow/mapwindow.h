@@ -96,6 +96,7 @@ public:
     ~BRPCMapWindow() override;
 
     int OnMessage(kwCMessage* msg) override;
+    int OnCommand(kwCMessage* msg, int id, int code) override;
 
     // Surface set and window.
     void BuildSurfaces(int screenWidth, int screenHeight);
@@ -163,6 +164,16 @@ public:
     int CommandRow() const { return commandRow_; }
     // The troop command window while it exists (hidden during a target mode), else null.
     w32::HWND TroopCommandWindow() const;
+
+    // Developer mode (devmode.cpp): the popup opened by a Shift + right click at client point
+    // (x, y) over hex (col, row), and its commands on the hex under that point.
+    void OnDevPopup(int col, int row, int x, int y);
+    // Runs a developer command (40100-40131); false for any other id.
+    bool OnDevCommand(int id);
+    void DevPlaceTroop(int country);
+    void DevSetStrength(int tenths);
+    void DevSetFuel(int tenths);
+    void DevWreckBuilding();
 
 private:
     int HandleMapMessage(kwCMessage* msg);
@@ -241,4 +252,8 @@ private:
     int savedCommandCol_ = -1, savedCommandRow_ = -1;
     kwCWindow* troopCommand_ = nullptr;
     w32::HWND troopCommandHandle_ = nullptr;
+
+    // The client point where the developer popup was opened.
+    int devMenuX_ = 0, devMenuY_ = 0;
+    bool DevPopupHex(int& col, int& row) const;
 };

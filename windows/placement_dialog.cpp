@@ -14,13 +14,8 @@ constexpr int kCancelId = 1008;
 }  // namespace
 
 BRPCTroopPlacementDialog::BRPCTroopPlacementDialog(kwCWindow* parent, BRPCGame& game, int col, int row,
-                                                   int country, BRPCPlaceTroopFn place)
-    : kwCDialog(MAKEINTRESOURCEA(109), parent),
-      game(game),
-      col(col),
-      row(row),
-      country(country),
-      place(std::move(place)) {
+                                                   int country)
+    : kwCDialog(MAKEINTRESOURCEA(109), parent), game(game), col(col), row(row), country(country) {
     RegisterSheetTemplates();
     if (country >= 0 && country < kCountryCount) {
         const BRPCProductType& type = game.GetCountryProductType(country);
@@ -64,7 +59,7 @@ void BRPCTroopPlacementDialog::PlaceSelected() {
         return;
     }
     const int weapon = weapons[static_cast<size_t>(position)];
-    if (place && place(col, row, country, weapon) >= 0) {
+    if (game.PlaceNewTroop(col, row, country, weapon)) {
         result = 1;
         Close();
         return;

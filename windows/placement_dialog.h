@@ -3,7 +3,6 @@
 // which is placed free of cost as a new unit of that country on the hex.
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "framework/dialog.h"
@@ -11,20 +10,17 @@
 class BRPCGame;
 class BRPCProductionWeaponList;
 
-// Places a new unit of the weapon for the country on the hex; the new slot, or -1 when refused.
-// The map window passes the rules' placement (BRPCGame::PlaceNewTroop).
-using BRPCPlaceTroopFn = std::function<int(int col, int row, int country, int weapon)>;
-
 class BRPCTroopPlacementDialog : public kwCDialog {
 public:
-    BRPCTroopPlacementDialog(kwCWindow* parent, BRPCGame& game, int col, int row, int country,
-                             BRPCPlaceTroopFn place);
+    BRPCTroopPlacementDialog(kwCWindow* parent, BRPCGame& game, int col, int row, int country);
     ~BRPCTroopPlacementDialog() override;
 
     int OnInitDialog() override;
     int OnMessage(kwCMessage* msg) override;
     int OnCommand(kwCMessage* msg, int id, int code) override;
 
+    // Places the selected weapon through the rules (BRPCGame::PlaceNewTroop); closes with
+    // result 1 on success, else explains and stays open.
     void PlaceSelected();
     const std::vector<int32_t>& Weapons() const { return weapons; }
 
@@ -33,6 +29,5 @@ private:
     int col, row;
     int country;
     std::vector<int32_t> weapons;
-    BRPCPlaceTroopFn place;
     BRPCProductionWeaponList* list = nullptr;
 };
