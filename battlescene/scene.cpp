@@ -709,6 +709,7 @@ bool StartFight(const BRCVFightRecord& record, bool loadSounds) {
             ApplyShape(s.windows[side], side, s.wide[side] ? 1 : 0);
         }
         if (loadSounds) LoadSounds();
+        s.sound.TakeVolume();
         s.ending = false;
         if (++s.battle == 0) s.battle = 1;  // 0 means any battle
         SendMessageA(s.windows[0], BRCVMsg::Start, 0, 0);
