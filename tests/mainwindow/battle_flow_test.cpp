@@ -1,10 +1,12 @@
-// A battle of the computer's turn shown in the animated scene: a second thread makes the rules'
-// battle display call as the game-flow thread does, while this thread is the window thread of
-// the headless host on its virtual clock. The battle ends, is minimised, the game is stopped or
-// the program shuts down in the middle of it.
+// Battles of the computer's turn shown in the animated scene, with this thread as the window
+// thread of the headless host on its virtual clock: a whole computer-played game on its real
+// game-flow thread, and a second thread that makes the rules' battle display call as the flow
+// thread does, so that the battle can end, be minimised, have the game stopped or the program
+// shut down in the middle of it.
 #include <chrono>
 #include <thread>
 
+#include "ai/computer_player.h"
 #include "battlescene/scene.h"
 #include "tests/mainwindow/main_fixture.h"
 #include "w32/wm/test.h"
@@ -27,6 +29,11 @@ BRCVFightRecord Record() {
     r.side[1].machinesAfter = 2;
     r.side[1].hits = 1;
     return r;
+}
+
+bool SceneShownNow() {
+    const HWND d = BRCVScene::State().windows[1];
+    return d && IsWindowVisible(d);
 }
 
 class BattleFlowTest : public MainWindowTest {
@@ -179,6 +186,71 @@ TEST_F(BattleFlowTest, ShutdownDuringABattleEndsEverything) {
         EXPECT_EQ(BRCVScene::State().windows[1], nullptr);
         test::PumpUntilIdle();
     }
+}
+
+class ComputerBattleTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        subsystems.battleScene = MakeInstalledSubsystems().battleScene;
+        MakeGame(true);
+        MakeMain(true);
+        ASSERT_TRUE(BRCVScene::IsInitialised());
+        // The map's animations sleep on the window thread: let the sleeps move the clock.
+        test::SetSleepAdvancesClock(true);
+    }
+    void TearDown() override {
+        if (game) game->StopGamePlay();
+        test::SetSleepAdvancesClock(false);
+        MainWindowTest::TearDown();
+    }
+};
+
+TEST_F(ComputerBattleTest, TheFlowThreadWaitsForEachSceneGoesOnAfterItAndAStopEndsTheWait) {
+    ASSERT_TRUE(game->LoadScenarioFile(std::string(BRK_PROGRAM_DIR) + "/map/front.hxm"));
+    for (int c = 0; c < kCountryCount; ++c)
+        if (game->GetCountry(c).player != 0) game->GetCountry(c).player = 2;
+    uint8_t* h = game->GetMapHeader();
+    h[566] = 20;  // turns enough for the computers to meet
+    h[567] = 0;
+    BRPCEnvironment& env = game->Settings();
+    env.autoSave = false;
+    env.playChime = false;
+    env.showFight = env.fightOnReal = env.fightOfAll = true;
+    game->SetAutosaveWriter([](const std::string&) { return true; });
+    BRPCThinkComputerPlayer player;
+    player.Services().sleep = [](int) {};
+    game->SetComputerPlayer(&player);
+
+    BRCVSceneState& s = BRCVScene::State();
+    const uint32_t first = s.battle;
+    auto battles = [&] { return s.battle - first; };
+    auto waiting = [&] { return main->GetBattleDoneFlag() != nullptr; };
+    game->StartGamePlay();
+    // Each scene holds the flow thread until its end; a second battle starts only after the
+    // first one has ended and the flow thread has gone on.
+    bool sawWait = false;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!(battles() >= 2 && waiting()) && !game->IsFlowFinished() &&
+           std::chrono::steady_clock::now() < limit) {
+        test::PumpUntilIdle();
+        if (battles() == 1 && waiting() && SceneShownNow()) sawWait = true;
+        test::AdvanceTime(100);
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_GE(battles(), 2u) << "the computers fought fewer than two watched battles";
+    EXPECT_TRUE(sawWait);
+    ASSERT_TRUE(waiting());
+
+    // A stop of the game during the second scene: the flow thread ends without the clock moving.
+    game->RequestFlowStop();
+    for (int i = 0; i < 2000 && !game->IsFlowFinished(); ++i) {
+        std::this_thread::sleep_for(1ms);
+        test::PumpUntilIdle();
+    }
+    EXPECT_TRUE(game->IsFlowFinished());
+    EXPECT_FALSE(waiting());
+    game->StopGamePlay();
 }
 
 }  // namespace
