@@ -384,6 +384,7 @@ LRESULT WindowProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int sid
         case WM_DESTROY: {
             HANDLE r = RemovePropA(hwnd, kRegionProp);
             (void)r;
+            std::lock_guard<std::recursive_mutex> g(s.lock);  // the drawing thread reads them
             for (HWND& w : s.windows)
                 if (w == hwnd) w = nullptr;
             return 0;
@@ -395,7 +396,11 @@ LRESULT WindowProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int sid
             if (side == 1) s.startTime = -1;
             return 0;
         }
-        case BRCVMsg::End:
+        case BRCVMsg::End: {
+            {
+                std::lock_guard<std::recursive_mutex> g(s.lock);
+                if (wParam != 0 && wParam != s.battle) return 0;  // an earlier battle's end
+            }
             if (s.owner) EnableWindow(s.owner, TRUE);
             ShowWindow(hwnd, SW_HIDE);
             if (side == 1) {
@@ -403,6 +408,7 @@ LRESULT WindowProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int sid
                 if (s.owner) PostMessageA(s.owner, BRCVMsg::End, 0, 0);
             }
             return 0;
+        }
         default:
             break;
     }
@@ -442,8 +448,8 @@ void ThreadMain() {
             s.eventCv.wait(lk, [&] { return s.eventSet; });
         }
         if (!s.running.load()) break;
-        const bool end = BRCVScene::DrawPass(Now());
-        if (end) {
+        uint32_t battle = 0;
+        if (BRCVScene::DrawPass(Now(), &battle)) {
             // Posted, never sent: the window thread may be joining this thread.
             HWND a = nullptr, d = nullptr;
             {
@@ -451,8 +457,8 @@ void ThreadMain() {
                 a = s.windows[0];
                 d = s.windows[1];
             }
-            if (a) PostMessageA(a, BRCVMsg::End, 0, 0);
-            if (d) PostMessageA(d, BRCVMsg::End, 0, 0);
+            if (a) PostMessageA(a, BRCVMsg::End, battle, 0);
+            if (d) PostMessageA(d, BRCVMsg::End, battle, 0);
         }
         // Until the next frame boundary, at most a few milliseconds.
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
@@ -684,7 +690,8 @@ bool Init(HINSTANCE instance, HWND owner, const std::string& programFolder) {
 
 bool StartFight(const BRCVFightRecord& record, bool loadSounds) {
     BRCVSceneState& s = S();
-    if (!s.initialised) return false;
+    // Without both windows nothing would ever report the battle's end.
+    if (!s.initialised || !s.windows[0] || !s.windows[1]) return false;
     {
         std::lock_guard<std::recursive_mutex> g(s.lock);
         SetupBattle(record, s.units, s.rng, s.sides, s.plan);
@@ -702,7 +709,9 @@ bool StartFight(const BRCVFightRecord& record, bool loadSounds) {
             ApplyShape(s.windows[side], side, s.wide[side] ? 1 : 0);
         }
         if (loadSounds) LoadSounds();
+        s.sound.TakeVolume();
         s.ending = false;
+        if (++s.battle == 0) s.battle = 1;  // 0 means any battle
         SendMessageA(s.windows[0], BRCVMsg::Start, 0, 0);
         SendMessageA(s.windows[1], BRCVMsg::Start, 0, 0);
     }
@@ -748,7 +757,7 @@ void Shutdown() {
     SetEvent(false);
 }
 
-bool DrawPass(uint32_t now) {
+bool DrawPass(uint32_t now, uint32_t* endedBattle) {
     BRCVSceneState& s = S();
     std::lock_guard<std::recursive_mutex> g(s.lock);
     ++s.passCount;
@@ -760,7 +769,7 @@ bool DrawPass(uint32_t now) {
     }
     s.frame = static_cast<int>((30u * (now - static_cast<uint32_t>(s.startTime))) / 1000u);
     if (s.frame != s.lastDrawn) {
-        const int f = std::min(s.frame, s.plan.duration - 1);
+        const int f = std::min(s.frame.load(), s.plan.duration - 1);
         const int p = s.frame / 75;
         for (int side = 0; side < 2; ++side) {
             if (s.plan.PlanValue(side, p) == 3) {
@@ -782,6 +791,7 @@ bool DrawPass(uint32_t now) {
     if (s.frame >= s.plan.duration) {
         s.ending = true;
         ++s.endsPosted;
+        if (endedBattle) *endedBattle = s.battle;
         return true;
     }
     return false;

@@ -27,7 +27,9 @@
 namespace BRCVMsg {
 constexpr w32::UINT Destroy = 1025;  // destroy this window
 constexpr w32::UINT Start = 1026;    // a battle starts: frame 0
-constexpr w32::UINT End = 1027;      // the battle ends; the defender window also tells the owner
+// The battle ends; the defender window also tells the owner. wParam 0 ends whatever battle
+// is shown; otherwise it is the number of the battle that ended (BRCVSceneState::battle).
+constexpr w32::UINT End = 1027;
 }  // namespace BRCVMsg
 
 constexpr int kCvSpriteCache = 14;
@@ -63,10 +65,15 @@ struct BRCVSceneState {
     std::thread thread;
     std::atomic<bool> running{false};
 
-    int frame = -1;
+    // The frame, the start time and the counters below are written under the lock by the
+    // drawing thread and may be read without it (the window thread, tests).
+    std::atomic<int> frame{-1};
     int lastDrawn = -1;
-    int64_t startTime = -1;
+    std::atomic<int64_t> startTime{-1};
     bool ending = false;  // the end of this battle has been posted
+    // Number of the battle shown (counts StartFight); its end notice carries it, so a notice
+    // still queued from an earlier battle cannot end the next one.
+    uint32_t battle = 0;
     BRCVBattlePlan plan;
     BRCVSideState sides[2];
     BRCVSprite sprites[kCvSpriteCache];
@@ -83,8 +90,8 @@ struct BRCVSceneState {
     std::function<uint32_t()> clock;
     // Passes run, passes drawn and end notices posted (tests).
     std::atomic<int> passCount{0};
-    int drawnPasses = 0;
-    int endsPosted = 0;
+    std::atomic<int> drawnPasses{0};
+    std::atomic<int> endsPosted{0};
 
     // A drawing thread still running at exit is stopped and joined.
     ~BRCVSceneState() {
@@ -113,8 +120,8 @@ void Shutdown();
 bool IsInitialised();
 
 // One pass of the drawing thread at millisecond clock `now`; true when the battle's end must be
-// posted (once per battle).
-bool DrawPass(uint32_t now);
+// posted (once per battle). endedBattle, when given, receives the number of that battle.
+bool DrawPass(uint32_t now, uint32_t* endedBattle = nullptr);
 
 // Window placement of a battle on a desktop W x H.
 struct Layout {

@@ -65,7 +65,7 @@ bool BRCVSound::Play(int index) {
     audio::Buffer& b = *buffers[index];
     b.Stop();
     b.SetCurrentPosition(0);
-    b.SetVolume(volume ? static_cast<LONG>(volume()) : 0);
+    b.SetVolume(static_cast<LONG>(playVolume.load()));
     lastPlayed = index;
     return b.Play(0);
 }

@@ -3,6 +3,7 @@
 // the "%02d%c.wav" waves of cv/, with five copies for the slots that overlap, played with a
 // rotation per slot shared by both sides.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,8 +23,11 @@ public:
     // First buffer index of the wave's copies, or -1.
     int LoadWave(const std::string& path, int copies);
     int LoadSideWave(const std::string& folder, int wave, int side, int slot);
-    // Plays buffer i once from its start at the volume the callback answers (hundredths of dB).
+    // Plays buffer i once from its start at the volume taken last (hundredths of dB).
     bool Play(int index);
+    // Takes the game's effect volume for the battle about to start. The drawing thread plays
+    // the sounds; the game's settings are read here, on the window thread, only.
+    void TakeVolume() { playVolume = volume ? volume() : 0; }
     // Plays slot `slot` of a side whose first buffer is first (-1 none), rotating its copies.
     void PlaySlot(int first, int slot);
     void ClearAll();
@@ -34,6 +38,7 @@ public:
     // The last buffer played (tests).
     int LastPlayed() const { return lastPlayed; }
     std::function<long()> volume;  // the game's effect volume; unset: full volume
+    std::atomic<long> playVolume{0};
     // Tests: make the n-th duplicate (1-based, counted over the process) fail.
     int failDuplicateAt = 0;
 

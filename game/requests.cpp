@@ -65,12 +65,25 @@ void BRPCFlowRequests::ReleaseAllForStop() {
         const auto slot = static_cast<BRPCRequestSlot>(i);
         ReleaseLocked(slot, slot == BRPCRequestSlot::Pause ? 1 : 0);
     }
+    if (poll_) w32::SetEvent(poll_->event);
 }
 
 bool BRPCFlowRequests::PollDoneFlag(const std::atomic<int>& done) {
-    while (!done.load()) {
-        if (stopping_ || !notificationsActive) return false;
-        w32::Sleep(100);
+    kwCEvent wake;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (poll_) return done.load() != 0;  // one waiter only: the flow thread
+        poll_ = &wake;
     }
-    return true;
+    bool ended = true;
+    while (!done.load()) {
+        if (stopping_ || !notificationsActive) {
+            ended = false;
+            break;
+        }
+        w32::WaitForSingleObject(wake.event, 100);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    poll_ = nullptr;
+    return ended;
 }

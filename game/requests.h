@@ -55,8 +55,9 @@ public:
     void ReleaseAllForStop();
     bool IsStopping() const { return stopping_.load(); }
 
-    // Polls a done flag every 100 ms (the battle scene). False when the wait ended because
-    // the game was stopped before the flag was set.
+    // Polls a done flag every 100 ms of the platform clock (the battle scene). False when the
+    // wait ended because the game was stopped (or notifications became inactive) before the
+    // flag was set; a stop wakes the poll at once.
     bool PollDoneFlag(const std::atomic<int>& done);
 
     // Flow flags (set and read by both threads).
@@ -80,6 +81,7 @@ private:
     mutable std::mutex mutex_;
     std::array<kwCEvent*, static_cast<int>(BRPCRequestSlot::Count)> slots_{};
     std::atomic<bool> stopping_{false};
+    kwCEvent* poll_ = nullptr;  // the running done-flag poll, woken by a stop
     BRPCFlowWindow noWindow_;
     BRPCFlowWindow* window_ = &noWindow_;
 };

@@ -20,7 +20,7 @@ BRPCMainWindow* MainOf(HWND owner) {
 }  // namespace
 
 void BRPCInstalledBattleScene::Init(HINSTANCE instance, HWND owner) {
-    // Without the scene's data every battle falls back to the simple result window.
+    // Without the scene's data the scene stays off: its battles show nothing and the game goes on.
     if (BRPCMainWindow* main = MainOf(owner)) InitBattleScene(instance, main, main->Game());
 }
 

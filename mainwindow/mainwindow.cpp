@@ -220,6 +220,28 @@ bool BRPCMainWindow::PostTo(Target target, uint32_t msg, uintptr_t wParam, intpt
     return to && PostMessageA(to, msg, wParam, lParam);
 }
 
+void BRPCMainWindow::SetBattleDoneFlag(std::atomic<int>* flag) {
+    std::lock_guard<std::recursive_mutex> lock(battleDoneMutex_);
+    battleDone_ = flag;
+}
+
+void BRPCMainWindow::ForgetBattleDoneFlag(std::atomic<int>* flag) {
+    std::lock_guard<std::recursive_mutex> lock(battleDoneMutex_);
+    if (battleDone_ == flag) battleDone_ = nullptr;
+}
+
+std::atomic<int>* BRPCMainWindow::GetBattleDoneFlag() const {
+    std::lock_guard<std::recursive_mutex> lock(battleDoneMutex_);
+    return battleDone_;
+}
+
+void BRPCMainWindow::ReleaseBattleDone() {
+    std::lock_guard<std::recursive_mutex> lock(battleDoneMutex_);
+    if (!battleDone_) return;
+    battleDone_->store(1);
+    battleDone_ = nullptr;
+}
+
 bool BRPCMainWindow::PostToMain(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     HWND to = mainHandle_.load();
     return to && PostMessageA(to, msg, wParam, lParam);
@@ -739,8 +761,10 @@ int BRPCMainWindow::HandleWindowMessage(kwCMessage* msg) {
     switch (m) {
         case WM_DESTROY:
             // The scene's windows, owned by this one, may already be gone: shut it down anyway.
+            // A battle the game-flow thread still waits for will never report its end now.
             subsystems_.battleScene->PostSceneDestroy();
             subsystems_.battleScene->Shutdown();
+            ReleaseBattleDone();
             {
                 std::lock_guard<std::recursive_mutex> lock(soundMutex_);
                 soundLoaded_.store(false);
@@ -799,10 +823,9 @@ int BRPCMainWindow::HandleWindowMessage(kwCMessage* msg) {
                 if (!IsWindowVisible(thinkWindow_->GetHandle()))
                     ShowWindow(thinkWindow_->GetHandle(), SW_SHOW);
                 subsystems_.battleScene->HideSceneWindows();
-            } else if (command == SC_MINIMIZE && battleDone_) {
+            } else if (command == SC_MINIMIZE && GetBattleDoneFlag()) {
                 subsystems_.battleScene->HideSceneWindows();
-                battleDone_->store(1);
-                battleDone_ = nullptr;
+                ReleaseBattleDone();
             }
             return 0;
         }
@@ -828,10 +851,7 @@ int BRPCMainWindow::HandleWindowMessage(kwCMessage* msg) {
             msg->result = 0;
             return 1;
         case BRPCMsg::SceneEnded:
-            if (battleDone_) {
-                battleDone_->store(1);
-                battleDone_ = nullptr;
-            }
+            ReleaseBattleDone();
             if (battleHost_) {
                 PostMessageA(battleHost_->GetHandle(), WM_CLOSE, 0, 0);
                 battleHost_ = nullptr;
@@ -1014,13 +1034,15 @@ int BRPCMainWindow::HandlePrivate(kwCMessage* msg) {
             CloseInfoWindow(Kind::LandAvoidTable);
             break;
         case MainFightScene: {
+            // The record belongs to the game-flow thread, which leaves it untouched while its
+            // done flag is registered. A battle whose wait has already ended (the game was
+            // stopped) is not started; the lock keeps the wait from ending while the scene
+            // copies the record.
             auto* record = reinterpret_cast<const BRCVFightRecord*>(msg->wParam);
-            if (!record || !subsystems_.battleScene->StartFight(*record, msg->lParam != 0)) {
-                if (battleDone_) {
-                    battleDone_->store(1);
-                    battleDone_ = nullptr;
-                }
-            }
+            std::lock_guard<std::recursive_mutex> lock(battleDoneMutex_);
+            if (!battleDone_) break;
+            if (!record || !subsystems_.battleScene->StartFight(*record, msg->lParam != 0))
+                ReleaseBattleDone();
             break;
         }
         case MainCampaignStage: {

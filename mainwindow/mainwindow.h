@@ -98,10 +98,14 @@ public:
     void CloseGameWindows(bool restartMusic);
     void FinishGame();
     void ShowIncomeReport();
-    // The battle scene's host while it is shown, and the done flag the battle polls.
+    // The battle scene's host while it is shown, and the done flag the battle polls. The flag
+    // is registered and forgotten by the game-flow thread and written by the window thread,
+    // all under one lock, so the window never writes through a flag whose wait has ended.
     void SetBattleHost(kwCWindow* host) { battleHost_ = host; }
-    void SetBattleDoneFlag(std::atomic<int>* flag) { battleDone_ = flag; }
-    std::atomic<int>* GetBattleDoneFlag() const { return battleDone_; }
+    void SetBattleDoneFlag(std::atomic<int>* flag);
+    // Forgets the flag if it is still the registered one.
+    void ForgetBattleDoneFlag(std::atomic<int>* flag);
+    std::atomic<int>* GetBattleDoneFlag() const;
 
     // ---- Menu and commands ----------------------------------------------------------------
     void OnInitMenuPopup(w32::HMENU menu, int position);
@@ -226,6 +230,9 @@ private:
     kwCWindow* mapWindow_ = nullptr;
     kwCWindow* battleHost_ = nullptr;
     std::atomic<int>* battleDone_ = nullptr;
+    mutable std::recursive_mutex battleDoneMutex_;
+    // Writes 1 through the registered done flag, if any, and forgets it.
+    void ReleaseBattleDone();
     BRPCLayerMenu* reconPopup_ = nullptr;
     BRPCLayerMenu* troopPopup_ = nullptr;
     kwCWindow* opening_ = nullptr;

@@ -66,12 +66,22 @@ void BRPCRuleServices::AnimateExplosion(int col, int row, int variant) {
 }
 
 void BRPCRuleServices::RunFightDisplay(const BRCVFightRecord& record, bool playSe) {
-    // The animated scene's host runs on the window thread; a battle of the computer's turn (the
-    // game-flow thread) is shown in the simple result window, which any thread may run.
-    if (OnWindowThread())
+    if (OnWindowThread()) {
+        // A battle of the window thread runs in the modal host; no done flag is involved.
+        main_.SetBattleDoneFlag(nullptr);
         main_.Subsystems().battleScene->RunFightDisplay(Owner(), record, playSe);
-    else
-        RunFightEasyWindow();
+        return;
+    }
+    // The game-flow thread asks the window thread to start the scene and polls the done flag
+    // that the scene's end (or a minimise, or the window's end) sets. The record stays
+    // untouched meanwhile: this thread waits until the flag is set or forgotten.
+    std::atomic<int> done{0};
+    main_.SetBattleDoneFlag(&done);
+    const bool posted =
+        main_.PostToMain(BRPCMsg::MainFightScene, reinterpret_cast<uintptr_t>(&record), playSe ? 1 : 0);
+    const bool ended = posted && game_.Requests().PollDoneFlag(done);
+    main_.ForgetBattleDoneFlag(&done);
+    if (posted && !ended) throw BRPCThinkProcActionExp{3};
 }
 void BRPCRuleServices::RunFightEasyWindow() { main_.Subsystems().battleScene->RunFightEasyWindow(Owner()); }
 void BRPCRuleServices::ActivateMainWindow() { ::ActivateMainWindow(); }

@@ -210,6 +210,30 @@ TEST_F(SceneTest, ShutdownWhileTheEndIsUnderWayReturns) {
     test::PumpUntilIdle();
 }
 
+TEST_F(SceneTest, AnEarlierBattlesEndDoesNotEndTheNextOneAndAWindowlessSceneDoesNotStart) {
+    ASSERT_TRUE(BRCVScene::Init(Instance(), owner->GetHandle(), ProgramDir()));
+    BRCVSceneState& s = BRCVScene::State();
+    test::TraceMessages(true);
+    ASSERT_TRUE(BRCVScene::StartFight(Record(), false));
+    // The first battle ends while nobody pumps (its windows hidden by a minimise); the next
+    // one starts before its end notices are handled.
+    for (int t = 0; t < 60 && s.endsPosted.load() == 0; ++t) {
+        test::AdvanceTime(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(s.endsPosted.load(), 1);
+    ASSERT_TRUE(BRCVScene::StartFight(Record(), false));
+    test::PumpUntilIdle();
+    EXPECT_TRUE(IsWindowVisible(s.windows[1]));
+    EXPECT_EQ(OwnerEnds(), 0);
+    ASSERT_TRUE(Play(8000, [&] { return OwnerEnds() > 0; }));
+    EXPECT_EQ(OwnerEnds(), 1);
+
+    // A scene window that is gone could never report the end.
+    SendMessageA(s.windows[0], BRCVMsg::Destroy, 0, 0);
+    EXPECT_FALSE(BRCVScene::StartFight(Record(), false));
+}
+
 TEST_F(SceneTest, HostDialogClosesWhenTheSceneEndsOrCannotStart) {
     // Without a scene the dialog closes itself at once.
     {
