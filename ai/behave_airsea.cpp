@@ -21,7 +21,9 @@ constexpr int kMostDeployedTurns = 8;
 
 BRPCMoveRange* Lend(const BRPCMoveRange& range) { return const_cast<BRPCMoveRange*>(&range); }
 
-int MoveAllowance(const BRPCWeapon& w) { return w.armSets[std::min<int>(w.fixedArmSet, kArmSetCount - 1)].move; }
+int MoveAllowance(const BRPCWeapon& w) {
+    return w.armSets[std::min<int>(w.fixedArmSet, kArmSetCount - 1)].move;
+}
 
 // An own or allied ground unit of the weapon stands within the deploy radius of the building.
 bool WeaponNear(const BRPCGame& g, int country, int weapon, const BRPCBuilding& b) {
@@ -129,8 +131,9 @@ bool BRPCTransportThink::SeaPatrol(int unit) {
                 const BRPCBuilding* b = g_.BuildingOnHex(c, r);
                 if (b) {
                     const int owner = b->owner;
-                    const bool friendly = owner == 0 || owner == target + 1 ||
-                                          (owner >= 1 && owner <= kCountryCount && g_.IsAllied(country_, owner - 1));
+                    const bool friendly =
+                        owner == 0 || owner == target + 1 ||
+                        (owner >= 1 && owner <= kCountryCount && g_.IsAllied(country_, owner - 1));
                     if (g_.BuildingLand(*b).kind == kLandPort && friendly) goals.push_back({c, r});
                 } else if (g_.GetLand(g_.TerrainAt(c, r).terrain).kind == kLandShallows &&
                            g_.GetHomeDistance(country_, moveType, c, r) >= 0) {
@@ -164,7 +167,8 @@ bool BRPCTransportThink::EscortTransport(int unit) {
         for (int i = 0; i < t_.SlotCount(); ++i) {
             if (i == unit || !t_.IsPresent(i)) continue;
             const BRPCWeapon& w = g_.TroopWeapon(T(i));
-            if (w.layer == kSeaLayer && (w.role == BRPCWeaponRole::Transport || w.role == BRPCWeaponRole::Carried))
+            if (w.layer == kSeaLayer &&
+                (w.role == BRPCWeaponRole::Transport || w.role == BRPCWeaponRole::Carried))
                 ships.push_back(i);
         }
         if (!ships.empty()) {
@@ -180,7 +184,8 @@ bool BRPCTransportThink::EscortTransport(int unit) {
     const BRPCTroop* ship = nullptr;
     if (list < kCountryCount && index < kTroopSlotsPerList && index < g_.Troops().List(list).count)
         ship = g_.GetTroop(list, index);
-    if (ship && ship->state == 1 && ship->pending == 0 && ship->weapon == u.target1 && t_.Random(0, 20) != 0) {
+    if (ship && ship->state == 1 && ship->pending == 0 && ship->weapon == u.target1 &&
+        t_.Random(0, 20) != 0) {
         auto range = RangeTo(unit, u.fuel, true);
         BRPCRandomStopHexScanner stop(g_, country_, unit, *range);
         stop.Run(ship->col, ship->row, 2);
@@ -201,7 +206,8 @@ BRPCHexPoint BRPCTransportThink::DeploySpotNear(int building) {
     std::vector<BRPCHexPoint> spots;
     for (int r = b.row - kDeployRadius; r <= b.row + kDeployRadius; ++r)
         for (int c = b.col - kDeployRadius; c <= b.col + kDeployRadius; ++c)
-            if (g_.IsOnMap(c, r) && HexDistance(at, {c, r}) <= kDeployRadius && HexDistance(home, {c, r}) <= limit)
+            if (g_.IsOnMap(c, r) && HexDistance(at, {c, r}) <= kDeployRadius &&
+                HexDistance(home, {c, r}) <= limit)
                 spots.push_back({c, r});
     if (spots.empty()) return {-1, -1};
     return spots[t_.Random(0, static_cast<int>(spots.size()) - 1)];

@@ -60,7 +60,9 @@ BRPCTransportThink::BRPCTransportThink(BRPCThinker& thinker)
 
 BRPCTroop& BRPCTransportThink::T(int unit) { return *g_.GetTroop(country_, unit); }
 const BRPCWeapon& BRPCTransportThink::W(int unit) { return g_.TroopWeapon(T(unit)); }
-bool BRPCTransportThink::CanAct(int unit) { return t_.IsPresent(unit) && g_.CanTroopAct(country_, unit, false); }
+bool BRPCTransportThink::CanAct(int unit) {
+    return t_.IsPresent(unit) && g_.CanTroopAct(country_, unit, false);
+}
 int BRPCTransportThink::Points(int unit) { return T(unit).GetMovePoints(g_); }
 
 const BRPCWeapon* BRPCTransportThink::TransformWeapon(int unit) {
@@ -331,7 +333,8 @@ bool BRPCTransportThink::LoadedTransport(int unit) {
     BRPCHexPoint goal{-1, -1};
     if (u.orderCode == BRPCAiMission::GoToLandingHex && u.target2 != 0 && u.target3 != 0) {
         goal = {u.target2 - 1, u.target3 - 1};
-        if (!g_.IsOnMap(goal.col, goal.row) || !w.CanLoadAtHex(g_.GetLoadHexFacts(goal.col, goal.row, country_)))
+        if (!g_.IsOnMap(goal.col, goal.row) ||
+            !w.CanLoadAtHex(g_.GetLoadHexFacts(goal.col, goal.row, country_)))
             goal = {-1, -1};
     }
     if (goal.col < 0 || (goal.col == u.col && goal.row == u.row)) {
@@ -388,7 +391,8 @@ bool BRPCTransportThink::ContinueAirlift(int unit) {
         scan.RunFromTroop();
         for (int i = 0; i < scan.GetCandidates().count; ++i) {
             int c, r;
-            if (!scan.GetCandidateHex(i, c, r) || range->GetCost(c, r) < 0 || !range->CanStopAt(c, r)) continue;
+            if (!scan.GetCandidateHex(i, c, r) || range->GetCost(c, r) < 0 || !range->CanStopAt(c, r))
+                continue;
             if (!FuelSafe(unit, *range, c, r)) continue;
             Move(unit, range.get(), c, r, g_.CanStow(country_, unit, c, r) ? kStow : kMove);
             return true;
@@ -433,12 +437,14 @@ bool BRPCTransportThink::MoveTransport(int unit) {
     if (u.orderCode == BRPCAiMission::TransportForward || u.orderCode == BRPCAiMission::TransportBack) {
         if (u.target1 > 0) --u.target1;
         if (u.target1 == 0) {
-            u.orderCode = t_.Random(0, 3) == 0 ? BRPCAiMission::TransportBack : BRPCAiMission::TransportForward;
+            u.orderCode =
+                t_.Random(0, 3) == 0 ? BRPCAiMission::TransportBack : BRPCAiMission::TransportForward;
             u.target1 = static_cast<uint16_t>(t_.Random(5, 7));
         }
     }
     const int layer = W(unit).layer;
-    if (u.orderCode == BRPCAiMission::TransportForward && layer > kAiGroundLayer && SeaPatrol(unit)) return true;
+    if (u.orderCode == BRPCAiMission::TransportForward && layer > kAiGroundLayer && SeaPatrol(unit))
+        return true;
     if (!CanAct(unit)) return false;
     std::unique_ptr<BRPCNearHomeHexScanner> near;
     if (T(unit).orderCode == BRPCAiMission::TransportBack)
@@ -497,7 +503,9 @@ bool BRPCTransportThink::OccupierTransport(int unit) {
 void AddTransportBehaviours(BRPCThinkBehaviours& table) {
     auto slot = [&table](BRPCThinkCode code) -> BRPCThinkBehaviour& { return table[static_cast<int>(code)]; };
     using C = BRPCThinkCode;
-    auto arg = [](const BRPCThinkCommand& c, int i) { return static_cast<int>(static_cast<int8_t>(c.args[i])); };
+    auto arg = [](const BRPCThinkCommand& c, int i) {
+        return static_cast<int>(static_cast<int8_t>(c.args[i]));
+    };
     slot(C::ReconFlight) = [arg](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
         return BRPCTransportThink(t).ReconFlight(i, arg(c, 0));
     };
