@@ -370,3 +370,114 @@ TEST(TransformingUnit, DeployedUnitStaysEightTurnsOrLeavesWhenItsLongestArmIsEmp
         EXPECT_EQ(CollectGhostUnits(w.G()), "");
     }
 }
+
+TEST(TransportMission, LandingHexWhenEveryWeightIsZero) {
+    // The only port where the loaded ship-bound helicopter may unload is the target's home
+    // itself: its weight (home distance) is 0, and the draw still picks it.
+    Air w({"............", "....~~~~....", "....~~~~...D"});
+    w.Ports();
+    w.s.Building(11, 2, 1);
+    w.Weapon(Heli).transportClass = 5;
+    const int heli = w.Unit(0, Heli, 5, 1);
+    const int inf = w.G().Troops().List(0).count;
+    w.s.Aboard(0, inf, Infantry, 0, heli);
+    w.Commands({Cmd(12)});
+    EXPECT_EQ(w.Run(), 0);
+    const BRPCTroop& h = w.T(0, heli);
+    EXPECT_EQ(h.orderCode, BRPCAiMission::GoToLandingHex);
+    EXPECT_EQ(h.target2, 11 + 1);
+    EXPECT_EQ(h.target3, 2 + 1);
+    EXPECT_GT(h.col, 5);
+    EXPECT_TRUE(Aboard(w, inf, heli));
+}
+
+TEST(TransportMission, AirliftCarriesTheOccupierOrEndsWhenItsMissionIsGone) {
+    struct Case {
+        const char* name;
+        bool occupierKeepsMission;
+    };
+    const Case cases[] = {
+        {"the occupier is flown to the building and takes it", true},
+        {"the occupier left its mission: the airlift ends", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Air w;
+        w.s.Building(9, 1, 0);
+        const int heli = w.Unit(0, Heli, 2, 2);
+        const int inf = w.G().Troops().List(0).count;
+        w.s.Aboard(0, inf, Infantry, 0, heli);
+        w.T(0, inf).fuel = 50;
+        w.T(0, heli).orderCode = BRPCAiMission::Airlift;
+        w.T(0, heli).target1 = static_cast<uint16_t>(inf + 1);
+        if (c.occupierKeepsMission) {
+            w.T(0, inf).orderCode = BRPCAiMission::AwaitAirlift;
+            w.T(0, inf).target1 = 1;
+        }
+        if (!c.occupierKeepsMission) {
+            w.Commands({Cmd(11)});
+            EXPECT_EQ(w.Run(), 0);
+            EXPECT_EQ(w.T(0, heli).orderCode, BRPCAiMission::None);
+            EXPECT_EQ(w.T(0, heli).col, 2);  // an empty-transport step found nothing to carry it to
+            continue;
+        }
+        w.Commands({Cmd(11), Cmd(1)});
+        bool taken = false;
+        for (int turn = 0; turn < 4 && !taken; ++turn) {
+            EXPECT_EQ(w.Run(), 0);
+            taken = w.G().GetBuilding(0).owner == 1;
+            EXPECT_EQ(CollectGhostUnits(w.G()), "");
+            w.NextTurn();
+        }
+        EXPECT_TRUE(taken);
+        EXPECT_FALSE(w.T(0, inf).flags & kTroopAboard);
+    }
+}
+
+TEST(RadarUnit, DeploysNearAnOwnBuildingAndPacksUpWhenItIsLost) {
+    Air w({"............", "..........D.", "............"});
+    w.SetHome(0, 0, 0);
+    // The anti-air weapon becomes a radar vehicle; the civilians' slot is its deployed form.
+    w.Weapon(AntiAir).role = BRPCWeaponRole::AirDefenceRadar;
+    for (uint8_t& r : w.Weapon(AntiAir).searchRadius) r = 2;
+    BRPCWeapon& deployed = w.Weapon(Civilian);
+    deployed = w.Weapon(AntiAir);
+    deployed.searchRadius[0] = 8;
+    deployed.armSets[0].move = 0;
+    deployed.transformTo = AntiAir + 1;
+    w.Weapon(AntiAir).transformTo = Civilian + 1;
+    w.s.Building(10, 1, 1);
+    const int radar = w.Unit(0, AntiAir, 1, 1);
+    w.Commands({Cmd(18)});
+    bool deployedSeen = false;
+    for (int turn = 0; turn < 5 && !deployedSeen; ++turn) {
+        EXPECT_EQ(w.Run(), 0);
+        deployedSeen = w.T(0, radar).weapon == Civilian;
+        w.NextTurn();
+    }
+    ASSERT_TRUE(deployedSeen);
+    EXPECT_LE(HexDistance({w.T(0, radar).col, w.T(0, radar).row}, {10, 1}), 4);
+    EXPECT_EQ(w.Run(), 0);  // held building: it stays
+    EXPECT_EQ(w.T(0, radar).weapon, Civilian);
+    w.NextTurn();
+    w.G().GetBuilding(0).owner = 2;
+    EXPECT_EQ(w.Run(), 0);
+    EXPECT_EQ(w.T(0, radar).weapon, AntiAir);
+    EXPECT_EQ(w.T(0, radar).orderCode, BRPCAiMission::None);
+}
+
+TEST(SeaPatrol, EscortOfAShipThatIsGoneEndsAndTheWarshipPatrols) {
+    Air w({"...D~~~~....", "....~~~~....", "....~~~~...."});
+    w.Ports();
+    w.s.Building(3, 0, 1);
+    const int ship = w.Unit(0, Ship, 7, 2);
+    BRPCTroop& s = w.T(0, ship);
+    s.orderCode = BRPCAiMission::EscortSea;
+    s.target1 = Heli;  // the escorted slot now holds another weapon
+    s.target2 = 0;
+    s.target3 = static_cast<uint16_t>(ship);
+    w.Commands({Cmd(14)});
+    EXPECT_EQ(w.Run(), 0);
+    EXPECT_EQ(w.T(0, ship).orderCode, BRPCAiMission::PatrolSea);
+    EXPECT_EQ(w.T(0, ship).target2, 3);
+}
