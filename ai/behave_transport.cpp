@@ -286,6 +286,10 @@ bool BRPCTransportThink::EmptyTransport(int unit) {
         if (dest.col < 0) return false;
     }
     auto range = RangeTo(unit, u.fuel, true, dest.col, dest.row);
+    if (!FuelSafe(unit, *range, dest.col, dest.row)) {
+        T(unit).ClearThinkTargets(0);  // an aircraft refits first
+        return false;
+    }
     int command = kMove;
     const BRPCBuilding* b = g_.BuildingOnHex(dest.col, dest.row);
     if (g_.GetRule(6) && b && b->CanStow(g_, country_, GetWeaponCategory(W(unit))) && b->HasFreeStowSlot(g_))

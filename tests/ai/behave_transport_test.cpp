@@ -481,3 +481,26 @@ TEST(SeaPatrol, EscortOfAShipThatIsGoneEndsAndTheWarshipPatrols) {
     EXPECT_EQ(w.T(0, ship).orderCode, BRPCAiMission::PatrolSea);
     EXPECT_EQ(w.T(0, ship).target2, 3);
 }
+
+TEST(ReconFlight, TargetIsOneOfTheNearestTenthOfTheEnemyBuildings) {
+    std::string shore(30, '.');
+    for (int c = 5; c < 30; ++c) shore[c] = 'D';
+    for (int shift = 0; shift < 6; ++shift) {
+        SCOPED_TRACE(shift);
+        Air w({std::string(30, '.'), std::string(30, '.'), shore});
+        w.Weapon(Recon).layer = 0;
+        w.Weapon(Recon).moveType = 0;
+        for (uint8_t& r : w.Weapon(Recon).searchRadius) r = 3;
+        for (int c = 5; c < 30; ++c) w.s.Building(c, 2, 2);  // 25 buildings, nearest first
+        const int recon = w.Unit(0, Recon, 1, 0);
+        w.G().CreateSpatialGrids();
+        w.G().RecomputeVisibility();
+        for (int k = 0; k < shift; ++k) w.G().Random(0, 9);
+        w.Commands({Cmd(2)});
+        EXPECT_EQ(w.Run(), 0);
+        const BRPCTroop& u = w.T(0, recon);
+        ASSERT_EQ(u.orderCode, BRPCAiMission::ReconFlight);
+        EXPECT_GE(u.target3, 1);
+        EXPECT_LE(u.target3, 3);  // positions 0-2 of the 25 sorted by distance
+    }
+}
