@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "rules/ai_scanners.h"
 #include "rules/ai_scanners_area.h"
+#include "rules/ai_scanners_support.h"
 #include "rules/move_range.h"
 
 namespace {
@@ -89,7 +90,7 @@ bool BRPCTransportThink::ReconFlight(int unit, int guardLevel) {
         if (clear.GetCandidates().count > 0) clear.GetCandidateHex(0, dest.col, dest.row);
     }
     const int cost = scan.Range().GetCost(dest.col, dest.row);
-    if (cost < 0 || !t_.IsFuelSafeAt(country_, unit, dest.col, dest.row, cost)) {
+    if (cost < 0 || !KeepsFuelToReturn(unit, dest.col, dest.row, cost)) {
         u.ClearThinkTargets(0);
         return false;
     }

@@ -80,7 +80,24 @@ bool BRPCTransportThink::TakesPart(int country) const {
 bool BRPCTransportThink::FuelSafe(int unit, const BRPCMoveRange& range, int col, int row) {
     if (W(unit).layer > kAiLowAirLayer) return true;
     const int cost = range.GetCost(col, row);
-    return cost >= 0 && t_.IsFuelSafeAt(country_, unit, col, row, cost);
+    return cost >= 0 && KeepsFuelToReturn(unit, col, row, cost);
+}
+
+bool BRPCTransportThink::KeepsFuelToReturn(int unit, int col, int row, int cost) {
+    // Well filled tanks after the trip are enough; otherwise a refuel point must stay in reach of
+    // the destination with what is left, half a move kept in hand. (The thinker's own check
+    // accepts any trip that starts above 59 %, which strands an aircraft two trips out.)
+    const BRPCTroop& u = T(unit);
+    const int cap = W(unit).armSets[u.armSet & 3].fuel;
+    const int left = u.fuel - cost;
+    if (left < 0) return false;
+    if (cap == 0 || left * 100 / cap > 59) return true;
+    const int spare = left - Points(unit) / 2;
+    if (spare < 0) return false;
+    BRPCRefitPointScanner scan(g_, country_, unit, col, row, spare);
+    scan.needRefuel = 1;
+    scan.usableIsEnough = 1;
+    return scan.RunAt(col, row, spare) > 0 || scan.GetCandidates().count > 0;
 }
 
 bool BRPCTransportThink::OwnBuilding(int building) const {

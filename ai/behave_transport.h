@@ -59,6 +59,7 @@ private:
     bool OwnBuilding(int building) const;
     // Ships and ground units always; an aircraft only where it still gets back to fuel.
     bool FuelSafe(int unit, const BRPCMoveRange& range, int col, int row);
+    bool KeepsFuelToReturn(int unit, int col, int row, int cost);
 
     BRPCThinker& t_;
     BRPCGame& g_;

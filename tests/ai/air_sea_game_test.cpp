@@ -86,7 +86,7 @@ TEST(AirSeaGame, LargeMapLogShowsTransportsAndRecon) {
     h[566] = 12;  // then the game ends at the limit
     h[567] = 0;
     // The planner buys few aircraft in so short a game: every country starts with a recon
-    // aircraft near the front.
+    // aircraft at an airport near the front.
     int reconWeapon = -1;
     for (int k = 0; k < g.GetWeaponCount() && reconWeapon < 0; ++k)
         if (g.GetWeapon(k).available && g.GetWeapon(k).role == BRPCWeaponRole::Recon &&
@@ -96,10 +96,12 @@ TEST(AirSeaGame, LargeMapLogShowsTransportsAndRecon) {
     int placed = 0;
     for (int c = 0; c < kCountryCount; ++c) {
         if (g.GetCountry(c).player == 0 || g.GetCountry(c).participation != 1) continue;
-        // At the own building nearest another country's building, free in the air.
+        // At the own airport nearest another country's building, free in the air.
         int best = -1, bestDistance = 0;
         for (const BRPCBuilding& own : g.Buildings()) {
-            if (own.owner != c + 1 || g.IsTroopAtHex(own.col, own.row, 0)) continue;
+            if (own.owner != c + 1 || g.BuildingLand(own).kind != kLandAirport ||
+                g.IsTroopAtHex(own.col, own.row, 0))
+                continue;
             for (const BRPCBuilding& other : g.Buildings()) {
                 if (other.owner == 0 || other.owner == c + 1) continue;
                 const int d = HexDistance({own.col, own.row}, {other.col, other.row});

@@ -504,3 +504,29 @@ TEST(ReconFlight, TargetIsOneOfTheNearestTenthOfTheEnemyBuildings) {
         EXPECT_LE(u.target3, 3);  // positions 0-2 of the 25 sorted by distance
     }
 }
+
+TEST(ReconFlight, NoFlightFromWhichTheAircraftCouldNotGetBackToFuel) {
+    // 62 % in the tanks, but the only depot lies farther from the flight's end than the fuel
+    // left would carry it.
+    std::vector<std::string> rows(3, std::string(40, '.'));
+    rows[0][0] = 'D';
+    rows[2][39] = 'D';
+    World w(rows);
+    w.services.behaviours = BuiltInThinkBehaviours();
+    w.G().GetCountry(0).targetCountry = 1;
+    w.SetHome(0, 200, 200);
+    w.Weapon(Recon).layer = 0;
+    w.Weapon(Recon).moveType = 0;
+    for (uint8_t& r : w.Weapon(Recon).searchRadius) r = 4;
+    w.s.Building(0, 0, 1);
+    w.s.Building(39, 2, 2);
+    const int recon = w.Unit(0, Recon, 31, 1);
+    w.T(0, recon).fuel = 31;
+    w.G().CreateSpatialGrids();
+    w.G().RecomputeVisibility();
+    w.Commands({Cmd(2)});
+    EXPECT_EQ(w.Run(), 0);
+    EXPECT_EQ(w.T(0, recon).orderCode, BRPCAiMission::None);
+    EXPECT_EQ(w.T(0, recon).col, 31);
+    EXPECT_TRUE(w.Acted().empty());
+}
