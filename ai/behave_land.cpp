@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ai/behave_transport.h"
 #include "ai/think_internal.h"
 #include "game/game.h"
 #include "game/thinkexception.h"
@@ -708,16 +709,25 @@ bool BRPCUnitThink::DefendObjective(int unit) {
 
 bool BRPCUnitThink::Advance(const BRPCThinkCommand& command, int unit) {
     if (t_.ThreatFlag() && ReturnHome(unit)) return true;
-    // Sea patrols and the transport request belong to the transport and sea behaviours.
-    if (W(unit).layer > kAiGroundLayer) return false;
+    BRPCTransportThink special(t_);
+    special.RequestTransport(unit);
+    if (W(unit).layer > kAiGroundLayer) return special.SeaPatrol(unit);
     return AdvanceToFront(&command, unit);
 }
 
 bool BRPCUnitThink::AdvanceOthers(const BRPCThinkCommand& command, int unit) {
     const BRPCWeapon& w = W(unit);
-    if (w.layer > kAiGroundLayer) return false;  // sea patrols never count as handled
-    if (w.role != BRPCWeaponRole::AirDefenceRadar && t_.ThreatFlag() && ReturnHome(unit)) return true;
-    if (w.role == BRPCWeaponRole::AirDefenceRadar) return false;
+    BRPCTransportThink special(t_);
+    if (w.layer > kAiGroundLayer) {
+        special.SeaPatrol(unit);
+        return false;  // sea patrols never count as handled
+    }
+    if (w.role == BRPCWeaponRole::AirDefenceRadar) {
+        if (special.RunRadarUnit(unit)) return true;
+    } else if (t_.ThreatFlag() && ReturnHome(unit)) {
+        return true;
+    }
+    special.RequestTransport(unit);
     return AdvanceToFront(&command, unit);
 }
 

@@ -1,6 +1,7 @@
 #include "ai/thinker.h"
 
 #include "ai/behave_land.h"
+#include "ai/behave_transport.h"
 
 #include "game/game.h"
 #include "game/thinkexception.h"
@@ -23,6 +24,8 @@ bool RoleIn(int role, std::initializer_list<int> roles) {
 BRPCThinkBehaviours BuiltInThinkBehaviours() {
     BRPCThinkBehaviours table;
     AddLandBehaviours(table);
+    // Last: it wraps a slot the behaviours before it filled.
+    AddTransportBehaviours(table);
     return table;
 }
 
