@@ -1,0 +1,184 @@
+#include "tests/app/player_support.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "w32/sys/kernel.h"
+#include "w32/wm/test.h"
+#include "w32/wm/wm.h"
+
+namespace apptest {
+
+using namespace w32;
+
+namespace {
+
+// A window's text; windows of another thread (the computer's progress window) are not asked,
+// as a send would wait for that thread.
+std::string TextOf(HWND hwnd) {
+    if (GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId()) return "(another thread)";
+    char buf[512] = {};
+    GetWindowTextA(hwnd, buf, sizeof buf);
+    return buf;
+}
+
+std::string ClassOf(HWND hwnd) {
+    char buf[256] = {};
+    GetClassNameA(hwnd, buf, sizeof buf);
+    return buf;
+}
+
+struct Search {
+    std::string caption, className, text;
+    HWND found = nullptr;
+    std::string lines;
+    std::vector<HWND> all;
+};
+
+BOOL CALLBACK TopLevel(HWND hwnd, LPARAM lp) {
+    auto* s = reinterpret_cast<Search*>(lp);
+    if (!IsWindowVisible(hwnd)) return TRUE;
+    if ((s->caption.empty() || TextOf(hwnd) == s->caption) &&
+        (s->className.empty() || ClassOf(hwnd) == s->className)) {
+        s->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK Describe(HWND hwnd, LPARAM lp) {
+    auto* s = reinterpret_cast<Search*>(lp);
+    if (!IsWindowVisible(hwnd)) return TRUE;
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    char line[700];
+    std::snprintf(line, sizeof line, "  %s '%s' (%ld,%ld %ldx%ld)\n", ClassOf(hwnd).c_str(),
+                  TextOf(hwnd).c_str(), static_cast<long>(r.left), static_cast<long>(r.top),
+                  static_cast<long>(r.right - r.left), static_cast<long>(r.bottom - r.top));
+    s->lines += line;
+    return TRUE;
+}
+
+BOOL CALLBACK Child(HWND hwnd, LPARAM lp) {
+    auto* s = reinterpret_cast<Search*>(lp);
+    if (IsWindowVisible(hwnd) && TextOf(hwnd) == s->text) {
+        s->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK Collect(HWND hwnd, LPARAM lp) {
+    auto* s = reinterpret_cast<Search*>(lp);
+    if (IsWindowVisible(hwnd) && (s->className.empty() || ClassOf(hwnd) == s->className))
+        s->all.push_back(hwnd);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> ControlsTopDown(HWND parent, const std::string& className) {
+    Search s{"", className, ""};
+    if (parent) EnumChildWindows(parent, &Collect, reinterpret_cast<LPARAM>(&s));
+    auto key = [](HWND h) {
+        RECT r{};
+        GetWindowRect(h, &r);
+        return std::pair<long, long>(r.top, r.left);
+    };
+    std::stable_sort(s.all.begin(), s.all.end(), [&](HWND a, HWND b) { return key(a) < key(b); });
+    return s.all;
+}
+
+HWND FindShown(const std::string& caption, const std::string& className) {
+    Search s{caption, className, ""};
+    EnumWindows(&TopLevel, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+HWND FindControl(HWND parent, const std::string& text) {
+    if (!parent) return nullptr;
+    Search s{"", "", text};
+    EnumChildWindows(parent, &Child, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+std::string DescribeScreen() {
+    Search s;
+    EnumWindows(&Describe, reinterpret_cast<LPARAM>(&s));
+    return s.lines.empty() ? "  (nothing shown)\n" : s.lines;
+}
+
+std::string DescribeControls(HWND parent) {
+    Search s;
+    if (parent) EnumChildWindows(parent, &Describe, reinterpret_cast<LPARAM>(&s));
+    return s.lines.empty() ? "  (no controls shown)\n" : s.lines;
+}
+
+void ClickAt(int x, int y, int button) {
+    test::MouseMove(x, y);
+    test::Click(x, y, button);
+}
+
+void ClickWindow(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void PressKey(int vk, bool alt) {
+    if (alt) test::KeyDown(VK_MENU);
+    test::KeyDown(vk);
+    // A letter or digit typed without Alt also comes as text, as the keyboard gives it.
+    if (!alt && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) {
+        const char text[2] = {static_cast<char>(vk >= 'A' ? vk - 'A' + 'a' : vk), 0};
+        test::Type(text);
+    }
+    test::KeyUp(vk);
+    if (alt) test::KeyUp(VK_MENU);
+}
+
+Script::Script(std::vector<Step> steps, int limit, int tick)
+    : steps_(std::move(steps)), limit_(limit), tick_(tick) {}
+
+void Script::Install() {
+    test::OnIdle([this] { OnIdle(); });
+}
+
+// Time moves on and the waiting loop is woken, so the script looks again at the next wait.
+void Script::Wait() {
+    test::AdvanceTime(static_cast<uint64_t>(tick_));
+    PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0);
+}
+
+void Script::OnIdle() {
+    if (!failure_.empty()) {
+        Wait();
+        return;
+    }
+    if (next_ >= steps_.size()) {
+        if (++waits_ > limit_) {
+            failure_ = "the program did not end after the last step; the screen shows:\n" + DescribeScreen();
+            ADD_FAILURE() << failure_;
+            PostQuitMessage(3);
+        }
+        Wait();
+        return;
+    }
+    Step& step = steps_[next_];
+    if (step.ready && !step.ready()) {
+        if (++waits_ > limit_) {
+            failure_ = "step '" + step.name + "': what it acts on never showed; the screen shows:\n" +
+                       DescribeScreen();
+            ADD_FAILURE() << failure_;
+            PostQuitMessage(3);
+        }
+        Wait();
+        return;
+    }
+    waits_ = 0;
+    ++next_;
+    if (step.act) step.act();
+    Wait();
+}
+
+}  // namespace apptest
