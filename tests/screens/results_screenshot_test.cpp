@@ -65,6 +65,20 @@ TEST_F(ResultScreenshotTest, DISABLED_ReportPagesAndProductTypes) {
             [&] { PostMessageA(report.GetHandle(), WM_CLOSE, 0, 0); }});
     report.Create();
 
+    // A won campaign's last scenario: the roster page of the player's troops.
+    g.SetCampaign(1, 1);
+    g.CampaignState().player = 0;
+    for (int i = 0; i < 6; ++i) g.GetTroop(0, i)->experience = static_cast<uint16_t>(300 * i);
+    BRPCResultDialog roster(owner.get(), g, services);
+    Script({[&] {
+                for (int i = 0; i < 8; ++i) SendMessageA(roster.GetHandle(), WM_COMMAND, 1001, 0);
+                Ticks(300, 50);
+                test::SaveBmp(test::Compose(), Out("brk_roster.bmp"));
+            },
+            [&] { PostMessageA(roster.GetHandle(), WM_CLOSE, 0, 0); }});
+    roster.Create();
+    g.SetCampaign(0, 0);
+
     BRPCProductType t;
     std::strcpy(t.name, "機甲");
     for (int w = 0; w < 40; ++w) t.SetAllowed(w, true);
