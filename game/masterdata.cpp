@@ -255,7 +255,8 @@ bool BRPCMasterData::ExportProductType(const std::string& path, int n) {
     } else if (n - kUserProductTypeBase >= 0 && n - kUserProductTypeBase < kUserProductTypeCount) {
         record = &GetProductType(n);
     }
-    return WriteDataFile(path, WriteProductTypeExport(record), true);
+    // Written beside the chosen file and renamed over it, so a failed write leaves the old file.
+    return ReplaceDataFile(path, WriteProductTypeExport(record), true);
 }
 
 int BRPCMasterData::ImportProductType(const std::string& path, int n) {
@@ -263,6 +264,8 @@ int BRPCMasterData::ImportProductType(const std::string& path, int n) {
     if (!DataFileExists(path) || !ReadDataFile(path, bytes)) return 0;
     BRPCProductType t;
     if (!ParseProductTypeExport(bytes, t)) return 0;
+    // A damaged file (a cut or missing record, or one without a name) is not taken either.
+    if (!IsCompleteProductTypeExport(bytes) || t.name[0] == '\0') return 0;
     for (int w = 0; w < kProductTypeWeapons; ++w) {
         if (t.Allows(w) && (w >= GetWeaponCount() || weapons_[w].available == 0)) {
             ShowMessage("本製品に含まれていない兵器データが使用されています。", "注意", w32::MB_OK);

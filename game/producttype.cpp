@@ -83,3 +83,11 @@ bool ParseProductTypeExport(const std::vector<uint8_t>& bytes, BRPCProductType& 
     out.FromBytes(bytes.data() + r.Position(), have);
     return true;
 }
+
+bool IsCompleteProductTypeExport(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 20 + BRPCProductType::kSize || std::memcmp(bytes.data(), kProductTypeMagic, 12) != 0)
+        return false;
+    LeReader r(bytes);
+    r.Skip(16);
+    return r.U32() >= BRPCProductType::kSize;
+}

@@ -42,3 +42,5 @@ std::vector<uint8_t> WriteProductTypeExport(const BRPCProductType* record);
 // False when the file is too short for the magic or the magic's first 12 bytes differ. A
 // record size above 284 reads 284 bytes; a short file leaves the rest zero.
 bool ParseProductTypeExport(const std::vector<uint8_t>& bytes, BRPCProductType& out);
+// The file holds the magic, a size word of at least 284 and a whole record.
+bool IsCompleteProductTypeExport(const std::vector<uint8_t>& bytes);

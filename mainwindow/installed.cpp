@@ -12,6 +12,8 @@
 #include "screens/environment_dialog.h"
 #include "screens/gamefile_dialog.h"
 #include "screens/newgame_dialog.h"
+#include "screens/producttype_list.h"
+#include "screens/results_dialog.h"
 #include "screens/rule_list_dialog.h"
 #include "screens/rule_window.h"
 #include "screens/rule_dialogs.h"
@@ -153,4 +155,12 @@ kwCWindow* BRPCInstalledScreens::CreateRuleWindow(BRPCMainWindow& owner) {
     if (window->Create()) return window;
     delete window;
     return nullptr;
+}
+
+void BRPCInstalledScreens::RunResults(BRPCMainWindow& owner) {
+    BRPCResultDialog(&owner, owner.Game(), owner).Create();
+}
+
+void BRPCInstalledScreens::RunProductList(BRPCMainWindow& owner, int mode) {
+    BRPCProductListDialog(&owner, owner.Game(), &owner, mode).Create();
 }

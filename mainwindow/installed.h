@@ -1,6 +1,6 @@
 #pragma once
 // The windows that exist so far, installed in place of their stand-ins: the map window, the info
-// panel, the tool window and the setup screens (title, new-game list, rule set, version box). What does not
+// panel, the tool window and the setup, results and production-type screens. What does not
 // exist yet comes from the stand-in base classes.
 
 #include "mainwindow/standins.h"
@@ -32,4 +32,6 @@ public:
                         std::string& chosenFolder) override;
     void RunRuleList(BRPCMainWindow& owner) override;
     kwCWindow* CreateRuleWindow(BRPCMainWindow& owner) override;
+    void RunResults(BRPCMainWindow& owner) override;
+    void RunProductList(BRPCMainWindow& owner, int mode) override;
 };

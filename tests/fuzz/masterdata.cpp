@@ -23,5 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ParseProductTypeFile(bytes, kMasterProductTypeLimit);
     BRPCProductType t;
     (void)ParseProductTypeExport(bytes, t);
+    (void)IsCompleteProductTypeExport(bytes);
     return 0;
 }

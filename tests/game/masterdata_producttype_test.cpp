@@ -141,8 +141,9 @@ TEST_F(ProductTypes, ExportAndImport) {
 
     ASSERT_TRUE(m.ExportProductType(t.File("none.upd"), 5));  // master 5 of 3 records
     EXPECT_EQ(t.Read("none.upd").size(), 20u);
-    EXPECT_EQ(m.ImportProductType(t.File("none.upd"), 206), 1);
-    EXPECT_TRUE(m.GetProductType(206).IsEmpty());
+    m.SetUserProductType(6, Named("kept"));
+    EXPECT_EQ(m.ImportProductType(t.File("none.upd"), 206), 0);  // a file without a record is refused
+    EXPECT_STREQ(m.GetProductType(206).name, "kept");
 
     std::string good = t.Read("a.upd");
     std::string tail = good;
@@ -153,6 +154,12 @@ TEST_F(ProductTypes, ExportAndImport) {
     bad[3] = 'x';
     t.Write("bad.upd", bad);
     EXPECT_EQ(m.ImportProductType(t.File("bad.upd"), 1), 0);
+    t.Write("cut.upd", good.substr(0, good.size() - 10));
+    EXPECT_EQ(m.ImportProductType(t.File("cut.upd"), 1), 0);
+    std::string nameless = good;
+    nameless[20] = '\0';
+    t.Write("nameless.upd", nameless);
+    EXPECT_EQ(m.ImportProductType(t.File("nameless.upd"), 1), 0);
     t.Write("short.upd", "HXKVQ57");
     EXPECT_EQ(m.ImportProductType(t.File("short.upd"), 1), 0);
     EXPECT_EQ(m.ImportProductType(t.File("missing.upd"), 1), 0);

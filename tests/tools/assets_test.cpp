@@ -132,6 +132,15 @@ std::vector<Size> ExpectedPictures(const assetgen::MasterData& d) {
         {"bmp/icon127.bmp", 32, 32},
         {"bmp/icon127_16.bmp", 16, 16},
         {"bmp/cursor1000.bmp", 32, 32},
+        {"bmp/end_bg2.bmp", 640, 520},
+        {"bmp/end_bg3.bmp", 640, 520},
+        {"bmp/end_bg4.bmp", 640, 520},
+        {"bmp/staff.bmp", 480, 2160},
+        {"bmp/creditlogo.bmp", 480, 80},
+        {"bmp/end_camptitle.bmp", 480, 56},
+        {"bmp/end_campt.bmp", 150, 215},
+        {"bmp/slot_type.bmp", 480, 480},
+        {"bmp/edit_bg.bmp", 784, 544},
     };
     return s;
 }

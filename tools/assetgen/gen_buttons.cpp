@@ -124,9 +124,10 @@ Image EditButtons() {
         for (int s = 0; s < 3; ++s) cells.push_back({96.0 * g, 180 + 32.0 * s, 96, 32, kStates[s], big[g]});
     static const int hx[6] = {0, 118, 0, 118, 318, 362}, hw[6] = {118, 200, 118, 200, 44, 30},
                      hy[6] = {64, 64, 104, 104, 104, 104};
+    static const char8_t* heads[6] = {u8"種別", u8"兵器名", u8"種別", u8"兵器名", u8"価格", nullptr};
     for (int g = 0; g < 6; ++g)
         for (int s = 0; s < 2; ++s)
-            cells.push_back({double(hx[g]), hy[g] + 20.0 * s, double(hw[g]), 20, kStates[s], nullptr});
+            cells.push_back({double(hx[g]), hy[g] + 20.0 * s, double(hw[g]), 20, kStates[s], heads[g]});
     static const char8_t* small[5] = {u8"編集", u8"削除", u8"閉じる", u8"読込", u8"書出"};
     for (int g = 0; g < 5; ++g)
         for (int s = 0; s < 3; ++s)

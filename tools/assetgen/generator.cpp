@@ -14,6 +14,7 @@ const std::vector<Group>& Groups() {
         {"sheets", GenSheets},   {"battlescene", GenBattleScene},
         {"tables", GenTables},
         {"briefing", GenBriefing},
+        {"results", GenResults},
     };
     return groups;
 }

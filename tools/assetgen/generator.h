@@ -38,6 +38,7 @@ void GenSheets(const Context&, Output&);    // weapon and troop sheets, arms cha
 void GenBattleScene(const Context&, Output&);  // the battle scene data in cv/ and its result panel
 void GenTables(const Context&, Output&);    // backgrounds of the table windows
 void GenBriefing(const Context&, Output&);  // briefing and ending pages
+void GenResults(const Context&, Output&);   // results report, staff roll, production type screens
 
 // Runs every group (in parallel, one thread a group) into out; returns false and fills errors
 // when any group failed.
