@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ai/behave_ranged.h"
 #include "ai/think_internal.h"
 #include "game/game.h"
 #include "game/thinkexception.h"
@@ -718,6 +719,7 @@ bool BRPCUnitThink::AdvanceOthers(const BRPCThinkCommand& command, int unit) {
     if (w.layer > kAiGroundLayer) return false;  // sea patrols never count as handled
     if (w.role != BRPCWeaponRole::AirDefenceRadar && t_.ThreatFlag() && ReturnHome(unit)) return true;
     if (w.role == BRPCWeaponRole::AirDefenceRadar) return false;
+    if (w.role == BRPCWeaponRole::Engineer && BRPCRangedThink(t_).RepairBuilding(unit, 100)) return true;
     return AdvanceToFront(&command, unit);
 }
 

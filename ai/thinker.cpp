@@ -1,6 +1,7 @@
 #include "ai/thinker.h"
 
 #include "ai/behave_land.h"
+#include "ai/behave_ranged.h"
 
 #include "game/game.h"
 #include "game/thinkexception.h"
@@ -23,6 +24,7 @@ bool RoleIn(int role, std::initializer_list<int> roles) {
 BRPCThinkBehaviours BuiltInThinkBehaviours() {
     BRPCThinkBehaviours table;
     AddLandBehaviours(table);
+    AddRangedBehaviours(table);
     return table;
 }
 
