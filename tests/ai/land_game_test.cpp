@@ -1,5 +1,5 @@
 // All-computer games on the sample maps with the built-in behaviours: what the computer did,
-// counted from the units and buildings around each offer.
+// counted from the units and buildings around each offer (its event log).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +18,7 @@ namespace {
 struct Tally {
     std::mutex m;
     int captures = 0, attacks = 0, refits = 0, merges = 0, advances = 0, supplies = 0;
+    int rangedFire = 0, airStrikes = 0, bombings = 0, missiles = 0;
     std::vector<std::string> ghosts;
 };
 
@@ -28,8 +29,16 @@ void Instrument(BRPCThinkBehaviours& table, BRPCGame& g, Tally& tally) {
         if (!inner) continue;
         table[code] = [inner, code, &g, &tally](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
             const int country = t.Country();
-            std::vector<uint8_t> owners;
-            for (const BRPCBuilding& b : g.Buildings()) owners.push_back(b.owner);
+            std::vector<uint8_t> owners, durability;
+            for (const BRPCBuilding& b : g.Buildings())
+                owners.push_back(b.owner), durability.push_back(b.durability);
+            if (code == static_cast<int>(BRPCThinkCode::MissileBases)) {
+                const int stock = g.GetBuilding(i).missileStock;
+                const bool answer = inner(t, c, i);
+                std::lock_guard<std::mutex> lock(tally.m);
+                if (g.GetBuilding(i).missileStock < stock) ++tally.missiles;
+                return answer;
+            }
             const BRPCTroop before = *g.GetTroop(country, i);
             const int units = g.CountTroops(country);
             const bool answer = inner(t, c, i);
@@ -38,7 +47,15 @@ void Instrument(BRPCThinkBehaviours& table, BRPCGame& g, Tally& tally) {
             for (size_t b = 0; b < owners.size(); ++b)
                 if (g.GetBuilding(static_cast<int>(b)).owner == country + 1 && owners[b] != country + 1)
                     ++tally.captures;
-            if (!(before.flags & kTroopFought) && (after.flags & kTroopFought)) ++tally.attacks;
+            const bool fought = !(before.flags & kTroopFought) && (after.flags & kTroopFought);
+            if (fought) ++tally.attacks;
+            if (fought && (code == 5 || code == 8 || code == 23 || code == 38)) ++tally.rangedFire;
+            if (fought && g.TroopWeapon(after).layer <= kAiLowAirLayer) ++tally.airStrikes;
+            if (code == 21 || code == 32)
+                for (size_t b = 0; b < durability.size(); ++b)
+                    if (g.GetBuilding(static_cast<int>(b)).durability < durability[b]) ++tally.bombings;
+            if (code == static_cast<int>(BRPCThinkCode::LaunchMissile) && after.reload > before.reload)
+                ++tally.missiles;
             if (answer && code == static_cast<int>(BRPCThinkCode::Refit)) ++tally.refits;
             if (answer && code == static_cast<int>(BRPCThinkCode::SupplyUnits)) ++tally.supplies;
             if (answer && code == static_cast<int>(BRPCThinkCode::MergeWeak) &&
@@ -55,6 +72,7 @@ struct GameCase {
     const char* map;
     bool captures;  // the map's occupiers reach buildings within the turns played
     int turns;
+    bool rangedAndAir;  // the map's artillery and aircraft meet enemies within the turns played
 };
 
 class LandGame : public ::testing::TestWithParam<GameCase> {};
@@ -98,20 +116,25 @@ TEST_P(LandGame, ComputerCapturesAttacksAndKeepsItsRecordsSound) {
     g.StopGamePlay();
     std::printf(
         "[%s] turn %d, game over %d: captures %d, attacks %d, refits %d, merges %d, supply runs %d, "
-        "advances %d\n",
+        "advances %d, ranged fire %d, air strikes %d, bombings %d, missiles %d\n",
         GetParam().map, g.TurnState().turn, g.TurnState().gameOver, tally.captures, tally.attacks,
-        tally.refits, tally.merges, tally.supplies, tally.advances);
+        tally.refits, tally.merges, tally.supplies, tally.advances, tally.rangedFire, tally.airStrikes,
+        tally.bombings, tally.missiles);
     EXPECT_TRUE(tally.ghosts.empty()) << tally.ghosts.front();
     if (GetParam().captures) {
         EXPECT_GT(tally.captures, 0);
     }
     EXPECT_GT(tally.attacks, 0);
     EXPECT_GT(tally.advances, 0);
+    if (GetParam().rangedAndAir) {
+        EXPECT_GT(tally.rangedFire, 0);
+        EXPECT_GT(tally.airStrikes, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, LandGame,
-                         ::testing::Values(GameCase{"continent.hxm", false, 6},
-                                           GameCase{"front.hxm", true, 6}),
+                         ::testing::Values(GameCase{"continent.hxm", false, 6, true},
+                                           GameCase{"front.hxm", true, 6, false}),
                          [](const auto& info) {
                              std::string n = info.param.map;
                              return n.substr(0, n.find('.'));
