@@ -2,6 +2,7 @@
 // counted from the units and buildings around each offer (its event log).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -13,8 +14,16 @@
 #include "ai/computer_player.h"
 #include "ai/think_codes.h"
 #include "tests/rules/flow_fixture.h"
+#include "tools/autoplay/autoplay_game.h"
 
 namespace {
+// Instrumented builds run many times slower: they play at most a few turns of each game.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kInstrumentedTurns = 6;
+#else
+constexpr int kInstrumentedTurns = 0;
+#endif
+
 struct Tally {
     std::mutex m;
     int captures = 0, attacks = 0, refits = 0, merges = 0, advances = 0, supplies = 0;
@@ -84,10 +93,15 @@ TEST_P(LandGame, ComputerCapturesAttacksAndKeepsItsRecordsSound) {
     setup.createSaveFolders = false;
     BRPCGame g(setup);
     ASSERT_TRUE(g.LoadScenarioFile(flowtest::ProgramMapPath(GetParam().map)));
+    // Played under the rules the new-game flow starts the map with: the sample maps name a rule
+    // class and leave their own option digits at 0 (no replenishment, merging or bombing).
+    autoplay::ApplyMapRuleClass(g);
     for (int c = 0; c < kCountryCount; ++c)
         if (g.GetCountry(c).player != 0) g.GetCountry(c).player = 2;
     uint8_t* h = g.GetMapHeader();
-    h[566] = static_cast<uint8_t>(GetParam().turns);  // then the game ends at the limit
+    const int turns =
+        kInstrumentedTurns > 0 ? std::min(kInstrumentedTurns, GetParam().turns) : GetParam().turns;
+    h[566] = static_cast<uint8_t>(turns);  // then the game ends at the limit
     h[567] = 0;
     g.Settings().autoSave = false;
     g.Settings().playChime = false;
@@ -133,8 +147,8 @@ TEST_P(LandGame, ComputerCapturesAttacksAndKeepsItsRecordsSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, LandGame,
-                         ::testing::Values(GameCase{"continent.hxm", false, 6, true},
-                                           GameCase{"front.hxm", true, 6, false}),
+                         ::testing::Values(GameCase{"continent.hxm", false, 20, true},
+                                           GameCase{"front.hxm", true, 20, true}),
                          [](const auto& info) {
                              std::string n = info.param.map;
                              return n.substr(0, n.find('.'));
