@@ -319,6 +319,7 @@ TEST(RangedEngineer, EngineersRepairFriendlyAndDemolishHostileBuildings) {
     };
     const Case cases[] = {
         {"own damaged building is repaired", 29, 1, false, +1},
+        {"the advance of the other roles repairs first", 18, 1, false, +1},
         {"neutral building is demolished", 28, 0, true, -1},
         {"enemy building is demolished", 28, 2, true, -1},
         {"no demolition without the rule", 28, 2, false, 0},
