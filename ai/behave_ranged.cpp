@@ -217,7 +217,13 @@ bool BRPCRangedThink::JamEnemyScout(int unit) {
     auto range = MakeThinkRange(g_, country_, unit, u.fuel, false);
     BRPCCheapestStopHexScanner stop(g_, country_, unit, *range);
     stop.Run(scout->col, scout->row, reach);
-    if (stop.resultCol >= 0) Move(unit, range.get(), stop.resultCol, stop.resultRow, kJam, 0, 0, 1);
+    if (stop.resultCol < 0) return false;
+    // An aircraft goes only where it can still reach a place that refuels it.
+    const bool air = g_.TroopWeapon(u).layer <= kAiLowAirLayer;
+    if (air && !t_.IsFuelSafeAt(country_, unit, stop.resultCol, stop.resultRow,
+                                range->GetCost(stop.resultCol, stop.resultRow)))
+        return false;
+    Move(unit, range.get(), stop.resultCol, stop.resultRow, kJam, 0, 0, 1);
     return false;
 }
 

@@ -279,11 +279,13 @@ TEST(RangedJam, JammerGoesAfterTheSeenScoutThatSeesFarthest) {
     struct Case {
         const char* name;
         int scoutCol;  // the enemy recon plane's column (the jammer stands at 2, arm range 2)
+        int fuel;      // the jammer's; no airfield is on the map
         bool expectJam;
     };
     const Case cases[] = {
-        {"scout within three ranges is jammed", 7, true},
-        {"scout beyond three ranges is left alone", 12, false},
+        {"scout within three ranges is jammed", 7, 50, true},
+        {"scout beyond three ranges is left alone", 12, 50, false},
+        {"a jammer that could not get back stays", 7, 6, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,6 +296,7 @@ TEST(RangedJam, JammerGoesAfterTheSeenScoutThatSeesFarthest) {
         w.See(Fighter, 4);
         w.Rule(3, true);
         const int jammer = w.Unit(0, Heli, 2, 1);
+        w.T(0, jammer).fuel = static_cast<uint16_t>(c.fuel);
         const int scout = w.Unit(1, Fighter, c.scoutCol, 1);
         w.Fog();
         w.Commands({Cmd(23, 0, 0, 1)});
