@@ -266,7 +266,16 @@ bool BRPCRangedThink::LaunchFromBase(int building) {
     if (n <= 0) return false;
     const int32_t packed = scan.GetCandidates().items[t_.Random(0, n - 1)].extra;
     g_.BeginMissileLaunch(building);
-    g_.LaunchMissile(ListOf(packed), IndexOf(packed));
+    try {
+        g_.LaunchMissile(ListOf(packed), IndexOf(packed));
+    } catch (const BRPCThinkProcActionExp&) {
+        // Stopped during the impact: the launch still ends.
+        try {
+            g_.EndMissileLaunch();
+        } catch (const BRPCThinkProcActionExp&) {
+        }
+        throw;
+    }
     g_.EndMissileLaunch();
     return true;
 }
