@@ -200,33 +200,42 @@ TEST(RangedAir, BomberDestroysTheEnemyBuildingItCanReach) {
 }
 
 TEST(RangedMissile, LauncherFiresItsMissileWhenItsLauncherIsReady) {
+    enum Target { None, EnemyUnit, EnemyBase };
     struct Case {
         const char* name;
         int reload;
-        bool target;  // an enemy stands within the missile's range
+        Target target;  // what stands within the missile's range
         bool expectLaunch;
     };
     const Case cases[] = {
-        {"ready launcher fires at the enemy", 0, true, true},
-        {"reloading launcher waits", 2, true, false},
-        {"nothing to fire at", 0, false, false},
+        {"ready launcher fires at the enemy", 0, EnemyUnit, true},
+        {"ready launcher fires at the enemy base", 0, EnemyBase, true},
+        {"reloading launcher waits", 2, EnemyUnit, false},
+        {"nothing to fire at", 0, None, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Ranged w({"..............", "..............", ".............."});
+        Ranged w({"..............", "......D.......", ".............."});
         Arm(w.Weapon(Launcher), 0, 6, kShellFlags, kArmBallistic);
         Arm(w.Weapon(Tank), 0, 1, kGunFlags);  // the missile weapon hits what the tank gun hits
         w.Rule(16, true);                      // missiles fly in the missile phase
+        w.Rule(15, true);                      // buildings are targets too
         const int launcher = w.Unit(0, Launcher, 2, 1);
         w.T(0, launcher).reload = static_cast<uint8_t>(c.reload);
-        if (c.target) w.Unit(1, Tank, 6, 1);
+        if (c.target == EnemyUnit) w.Unit(1, Tank, 6, 1);
+        if (c.target == EnemyBase) w.s.Building(6, 1, 2).durability = 10;
         w.Commands({Cmd(25)});
         EXPECT_EQ(w.Run(), 0);
         const BRPCTroopList& missiles = w.G().Troops().List(kMissileListBase + 0);
         const bool launched = missiles.count > 0 && missiles.slots[0].InUse();
         EXPECT_EQ(launched, c.expectLaunch);
         if (launched) {
-            EXPECT_EQ(missiles.slots[0].target2, 1);  // aimed at a unit of country 1
+            const BRPCTroop& m = missiles.slots[0];
+            if (c.target == EnemyUnit) {
+                EXPECT_EQ(m.target2, 1);  // a unit of country 1
+            } else {
+                EXPECT_EQ(m.target1, 1);  // building 0
+            }
             EXPECT_GT(w.T(0, launcher).reload, 0);
         }
         EXPECT_EQ(w.At(0, launcher), (BRPCHexPoint{2, 1}));
