@@ -17,11 +17,14 @@
 #include "tools/autoplay/autoplay_game.h"
 
 namespace {
-// Instrumented builds run many times slower: they play at most a few turns of each game.
+// Instrumented builds run many times slower: they play at most a few turns of each game and
+// are given longer to finish them.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kInstrumentedTurns = 6;
+constexpr int kWallLimitSeconds = 400;
 #else
 constexpr int kInstrumentedTurns = 0;
+constexpr int kWallLimitSeconds = 150;
 #endif
 
 struct Tally {
@@ -123,7 +126,7 @@ TEST_P(LandGame, ComputerCapturesAttacksAndKeepsItsRecordsSound) {
         [gen = std::mt19937(28)]() mutable { return static_cast<int>(gen() & 0x7FFF); });
     g.RandomPool().Seed();
     g.StartGamePlay();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kWallLimitSeconds);
     while (!g.IsFlowFinished() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(g.IsFlowFinished());
