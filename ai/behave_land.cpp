@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ai/behave_ranged.h"
 #include "ai/behave_transport.h"
 #include "ai/think_internal.h"
 #include "game/game.h"
@@ -727,6 +728,7 @@ bool BRPCUnitThink::AdvanceOthers(const BRPCThinkCommand& command, int unit) {
     } else if (t_.ThreatFlag() && ReturnHome(unit)) {
         return true;
     }
+    if (w.role == BRPCWeaponRole::Engineer && BRPCRangedThink(t_).RepairBuilding(unit, 100)) return true;
     special.RequestTransport(unit);
     return AdvanceToFront(&command, unit);
 }

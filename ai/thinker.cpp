@@ -1,6 +1,7 @@
 #include "ai/thinker.h"
 
 #include "ai/behave_land.h"
+#include "ai/behave_ranged.h"
 #include "ai/behave_transport.h"
 
 #include "game/game.h"
@@ -24,6 +25,7 @@ bool RoleIn(int role, std::initializer_list<int> roles) {
 BRPCThinkBehaviours BuiltInThinkBehaviours() {
     BRPCThinkBehaviours table;
     AddLandBehaviours(table);
+    AddRangedBehaviours(table);
     // Last: it wraps a slot the behaviours before it filled.
     AddTransportBehaviours(table);
     return table;

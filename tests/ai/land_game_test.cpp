@@ -1,7 +1,8 @@
 // All-computer games on the sample maps with the built-in behaviours: what the computer did,
-// counted from the units and buildings around each offer.
+// counted from the units and buildings around each offer (its event log).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -13,11 +14,23 @@
 #include "ai/computer_player.h"
 #include "ai/think_codes.h"
 #include "tests/rules/flow_fixture.h"
+#include "tools/autoplay/autoplay_game.h"
 
 namespace {
+// Instrumented builds run many times slower: they play at most a few turns of each game and
+// are given longer to finish them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kInstrumentedTurns = 6;
+constexpr int kWallLimitSeconds = 400;
+#else
+constexpr int kInstrumentedTurns = 0;
+constexpr int kWallLimitSeconds = 150;
+#endif
+
 struct Tally {
     std::mutex m;
     int captures = 0, attacks = 0, refits = 0, merges = 0, advances = 0, supplies = 0;
+    int rangedFire = 0, airStrikes = 0, bombings = 0, missiles = 0;
     std::vector<std::string> ghosts;
 };
 
@@ -28,8 +41,16 @@ void Instrument(BRPCThinkBehaviours& table, BRPCGame& g, Tally& tally) {
         if (!inner) continue;
         table[code] = [inner, code, &g, &tally](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
             const int country = t.Country();
-            std::vector<uint8_t> owners;
-            for (const BRPCBuilding& b : g.Buildings()) owners.push_back(b.owner);
+            std::vector<uint8_t> owners, durability;
+            for (const BRPCBuilding& b : g.Buildings())
+                owners.push_back(b.owner), durability.push_back(b.durability);
+            if (code == static_cast<int>(BRPCThinkCode::MissileBases)) {
+                const int stock = g.GetBuilding(i).missileStock;
+                const bool answer = inner(t, c, i);
+                std::lock_guard<std::mutex> lock(tally.m);
+                if (g.GetBuilding(i).missileStock < stock) ++tally.missiles;
+                return answer;
+            }
             const BRPCTroop before = *g.GetTroop(country, i);
             const int units = g.CountTroops(country);
             const bool answer = inner(t, c, i);
@@ -38,7 +59,15 @@ void Instrument(BRPCThinkBehaviours& table, BRPCGame& g, Tally& tally) {
             for (size_t b = 0; b < owners.size(); ++b)
                 if (g.GetBuilding(static_cast<int>(b)).owner == country + 1 && owners[b] != country + 1)
                     ++tally.captures;
-            if (!(before.flags & kTroopFought) && (after.flags & kTroopFought)) ++tally.attacks;
+            const bool fought = !(before.flags & kTroopFought) && (after.flags & kTroopFought);
+            if (fought) ++tally.attacks;
+            if (fought && (code == 5 || code == 8 || code == 23 || code == 38)) ++tally.rangedFire;
+            if (fought && g.TroopWeapon(after).layer <= kAiLowAirLayer) ++tally.airStrikes;
+            if (code == 21 || code == 32)
+                for (size_t b = 0; b < durability.size(); ++b)
+                    if (g.GetBuilding(static_cast<int>(b)).durability < durability[b]) ++tally.bombings;
+            if (code == static_cast<int>(BRPCThinkCode::LaunchMissile) && after.reload > before.reload)
+                ++tally.missiles;
             if (answer && code == static_cast<int>(BRPCThinkCode::Refit)) ++tally.refits;
             if (answer && code == static_cast<int>(BRPCThinkCode::SupplyUnits)) ++tally.supplies;
             if (answer && code == static_cast<int>(BRPCThinkCode::MergeWeak) &&
@@ -55,6 +84,7 @@ struct GameCase {
     const char* map;
     bool captures;  // the map's occupiers reach buildings within the turns played
     int turns;
+    bool rangedAndAir;  // the map's artillery and aircraft meet enemies within the turns played
 };
 
 class LandGame : public ::testing::TestWithParam<GameCase> {};
@@ -66,10 +96,15 @@ TEST_P(LandGame, ComputerCapturesAttacksAndKeepsItsRecordsSound) {
     setup.createSaveFolders = false;
     BRPCGame g(setup);
     ASSERT_TRUE(g.LoadScenarioFile(flowtest::ProgramMapPath(GetParam().map)));
+    // Played under the rules the new-game flow starts the map with: the sample maps name a rule
+    // class and leave their own option digits at 0 (no replenishment, merging or bombing).
+    autoplay::ApplyMapRuleClass(g);
     for (int c = 0; c < kCountryCount; ++c)
         if (g.GetCountry(c).player != 0) g.GetCountry(c).player = 2;
     uint8_t* h = g.GetMapHeader();
-    h[566] = static_cast<uint8_t>(GetParam().turns);  // then the game ends at the limit
+    const int turns =
+        kInstrumentedTurns > 0 ? std::min(kInstrumentedTurns, GetParam().turns) : GetParam().turns;
+    h[566] = static_cast<uint8_t>(turns);  // then the game ends at the limit
     h[567] = 0;
     g.Settings().autoSave = false;
     g.Settings().playChime = false;
@@ -91,27 +126,32 @@ TEST_P(LandGame, ComputerCapturesAttacksAndKeepsItsRecordsSound) {
         [gen = std::mt19937(28)]() mutable { return static_cast<int>(gen() & 0x7FFF); });
     g.RandomPool().Seed();
     g.StartGamePlay();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kWallLimitSeconds);
     while (!g.IsFlowFinished() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(g.IsFlowFinished());
     g.StopGamePlay();
     std::printf(
         "[%s] turn %d, game over %d: captures %d, attacks %d, refits %d, merges %d, supply runs %d, "
-        "advances %d\n",
+        "advances %d, ranged fire %d, air strikes %d, bombings %d, missiles %d\n",
         GetParam().map, g.TurnState().turn, g.TurnState().gameOver, tally.captures, tally.attacks,
-        tally.refits, tally.merges, tally.supplies, tally.advances);
+        tally.refits, tally.merges, tally.supplies, tally.advances, tally.rangedFire, tally.airStrikes,
+        tally.bombings, tally.missiles);
     EXPECT_TRUE(tally.ghosts.empty()) << tally.ghosts.front();
     if (GetParam().captures) {
         EXPECT_GT(tally.captures, 0);
     }
     EXPECT_GT(tally.attacks, 0);
     EXPECT_GT(tally.advances, 0);
+    if (GetParam().rangedAndAir) {
+        EXPECT_GT(tally.rangedFire, 0);
+        EXPECT_GT(tally.airStrikes, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, LandGame,
-                         ::testing::Values(GameCase{"continent.hxm", false, 6},
-                                           GameCase{"front.hxm", true, 6}),
+                         ::testing::Values(GameCase{"continent.hxm", false, 20, true},
+                                           GameCase{"front.hxm", true, 20, true}),
                          [](const auto& info) {
                              std::string n = info.param.map;
                              return n.substr(0, n.find('.'));

@@ -110,6 +110,26 @@ inline bool IsWinningStatus(int s) {
     return s == kStatusWonNoEnemy || s == kStatusWonObjectives || s == kStatusWonTurnLimit;
 }
 
+// A map that names a standard rule class is played with that class's rules, as the new-game
+// flow starts it by default; a map's own option digits stay in force otherwise.
+inline void ApplyMapRuleClass(BRPCGame& g) {
+    const int ruleClass = g.RulesInForce().classNumber;
+    if (ruleClass >= kRuleClassCount) return;
+    g.RulesInForce() = g.GetRuleClass(ruleClass).rules;
+    g.RulesInForce().classNumber = static_cast<uint8_t>(ruleClass);
+    // The hex index and the grids depend on the rules (rule 17 gives each layer its own slot):
+    // the entries made under the map's own options are cleared first.
+    for (int r = 0; r < g.MapHeight(); ++r) {
+        for (int c = 0; c < g.MapWidth(); ++c) {
+            BRPCHexCell& cell = g.CellAt(c, r);
+            std::fill(std::begin(cell.list), std::end(cell.list), uint16_t{0});
+            std::fill(std::begin(cell.index), std::end(cell.index), uint16_t{0});
+        }
+    }
+    g.RebuildHexIndex(0);
+    g.CreateSpatialGrids();
+}
+
 inline Result Play(const Options& o) {
     Result out;
     BRPCGameSetup setup;
@@ -126,24 +146,7 @@ inline Result Play(const Options& o) {
             auto gen = std::make_shared<std::mt19937>(o.seed);
             g.RandomPool().SetLibraryRandom([gen] { return static_cast<int>((*gen)() & 0x7FFF); });
             g.RandomPool().Seed();
-            // A map that names a standard rule class is played with that class's rules, as
-            // the new-game flow starts it by default.
-            const int ruleClass = g.RulesInForce().classNumber;
-            if (ruleClass < kRuleClassCount) {
-                g.RulesInForce() = g.GetRuleClass(ruleClass).rules;
-                g.RulesInForce().classNumber = static_cast<uint8_t>(ruleClass);
-                // The hex index and the grids depend on the rules (rule 17 gives each layer its
-                // own slot): the entries made under the map's own options are cleared first.
-                for (int r = 0; r < g.MapHeight(); ++r) {
-                    for (int c = 0; c < g.MapWidth(); ++c) {
-                        BRPCHexCell& cell = g.CellAt(c, r);
-                        std::fill(std::begin(cell.list), std::end(cell.list), uint16_t{0});
-                        std::fill(std::begin(cell.index), std::end(cell.index), uint16_t{0});
-                    }
-                }
-                g.RebuildHexIndex(0);
-                g.CreateSpatialGrids();
-            }
+            ApplyMapRuleClass(g);
             for (int c = 0; c < kCountryCount; ++c)
                 if (g.GetCountry(c).player != 0) g.GetCountry(c).player = 2;
             if (o.turnLimit > 0) {
