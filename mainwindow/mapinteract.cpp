@@ -522,6 +522,11 @@ void BRPCMapWindow::CloseMenus() {
     targetMenu_.reset();
 }
 
+int BRPCMapWindow::OnCommand(kwCMessage* msg, int id, int) {
+    msg->result = OnCommand(id);
+    return 1;
+}
+
 int BRPCMapWindow::OnCommand(int id) {
     if (id < static_cast<int>(BRPCMapMenu::kFirstId) || id > static_cast<int>(BRPCMapMenu::kLastId)) return 0;
     int a = 0, b = 0;

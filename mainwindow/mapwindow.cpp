@@ -432,9 +432,6 @@ int BRPCMapWindow::OnMessage(kwCMessage* msg) {
             SetCapture(hwnd);
             return 1;
         }
-        case WM_COMMAND:
-            msg->result = OnCommand(LOWORD(msg->wParam));
-            return 1;
         case WM_MEASUREITEM:
             if (auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(msg->lParam); m && m->CtlType == ODT_MENU) {
                 m->itemWidth = BRPCMapMenu::kItemWidth;

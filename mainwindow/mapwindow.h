@@ -178,6 +178,7 @@ public:
     void CancelCommand();
     // A choice of a popup menu (WM_COMMAND); the answer is the message's result.
     int OnCommand(int id);
+    int OnCommand(kwCMessage* msg, int id, int code) override;
     // The developer popup of a Shift + right click in developer mode (defined with the developer
     // mode).
     void OnDevPopup(int col, int row, int x, int y);
