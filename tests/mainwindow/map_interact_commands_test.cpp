@@ -66,6 +66,18 @@ struct Script : BRPCMapQuestions {
     }
     bool PreviewAttack(kwCWindow*, BRPCGame&, BRPCEngagement&, int) override { return false; }
     bool Produce(kwCWindow*, BRPCGame&, BRPCMapHost&, int, int) override { return false; }
+    bool Merge(kwCWindow*, BRPCGame&, int list, int index, int partner, int col, int row,
+               int& strength) override {
+        dialogs.push_back({list, index, partner, col, row});
+        strength = amount;
+        return amount >= 0;
+    }
+    bool Split(kwCWindow*, BRPCGame&, int list, int index, int col, int row, int targetCol, int targetRow,
+               int& strength) override {
+        dialogs.push_back({list, index, col, row, targetCol, targetRow});
+        strength = amount;
+        return amount >= 0;
+    }
     bool ChangeArms(kwCWindow*, BRPCGame&, int, int, int& set) override {
         ++armDialogs;
         set = armAnswer;
@@ -92,6 +104,8 @@ struct Script : BRPCMapQuestions {
     std::vector<std::string> asked;
     std::function<void()> onAsk;
     int armDialogs = 0, armAnswer = -1;
+    std::vector<std::vector<int>> dialogs;  // the merge and split dialogs' arguments
+    int amount = -1;                        // their answer; -1 cancels
     std::vector<std::vector<MenuItem>> menus;
     std::vector<int> choose;
 };
@@ -484,6 +498,45 @@ TEST_F(MapCommandTest, RefusalsAndQuestionsOfTheCommands) {
         G().TerrainAt(3, 3).terrain = OpenLand;
     }
     EXPECT_EQ(script.armDialogs, 1);
+}
+
+TEST_F(MapCommandTest, MergeAndSplitGoThroughTheirDialogs) {
+    BRPCTroop& a = W().Troop(0, 0, Tank, 3, 3);
+    const BRPCHexPoint east = G().Neighbor(3, 3, 3);
+    BRPCTroop& b = W().Troop(0, 1, Tank, east.col, east.row);
+    a.strength = b.strength = 6;
+    Begin();
+    CommandAtOwnHex(3, 3, 8);
+    EXPECT_EQ(map->CommandMode(), M::MergePartner);
+    EXPECT_EQ(Marked(), (std::vector<BRPCHexPoint>{east}));
+    Click(east.col, east.row);  // cancelled: the mode waits on
+    ASSERT_EQ(script.dialogs, (std::vector<std::vector<int>>{{0, 0, 1, 3, 3}}));
+    EXPECT_EQ(map->CommandMode(), M::MergePartner);
+    script.amount = 9;
+    Click(east.col, east.row);
+    EXPECT_FALSE(map->IsCommandActive());
+    EXPECT_EQ(b.strength, 9);
+    EXPECT_EQ(a.strength, 3);
+
+    // A merged partner has acted; another tank splits beside a held hex.
+    BRPCTroop& c = W().Troop(0, 2, Tank, 5, 6);
+    c.strength = 8;
+    const BRPCHexPoint held = G().Neighbor(5, 6, 0), target = G().Neighbor(5, 6, 3);
+    W().Troop(0, 3, Tank, held.col, held.row);
+    G().RecomputeVisibility();
+    script.dialogs.clear();
+    script.amount = 3;
+    CommandAtOwnHex(5, 6, 9);
+    EXPECT_EQ(map->CommandMode(), M::SplitHex);
+    ASSERT_TRUE(G().IsTargetMarked(target.col, target.row));
+    EXPECT_FALSE(G().IsTargetMarked(held.col, held.row));
+    Click(target.col, target.row);
+    ASSERT_EQ(script.dialogs, (std::vector<std::vector<int>>{{0, 2, 5, 6, target.col, target.row}}));
+    EXPECT_FALSE(map->IsCommandActive());
+    BRPCHexTroop part;
+    ASSERT_TRUE(G().GetTroopAtHex(target.col, target.row, 2, part));
+    EXPECT_EQ(G().GetTroop(part.list, part.index)->strength, 3);
+    EXPECT_EQ(c.strength, 5);
 }
 
 TEST_F(MapCommandTest, JammingShowsItsReachDuringTheQuestion) {
