@@ -110,7 +110,7 @@ struct Script : BRPCMapQuestions {
     std::vector<int> choose;
 };
 
-enum FixtureWeapon { Tank, Jet, Engineer, Supplier, Infantry, Truck, Jammer, Missile, Civilian };
+enum FixtureWeapon { Tank, Jet, Engineer, Supplier, Infantry, Truck, Jammer, Missile, Civilian, Rocket };
 enum FixtureLand { OpenLand, BridgeSite, Town, DropZone };
 
 class MapCommandTest : public MapTest {
@@ -158,6 +158,13 @@ protected:
         BRPCWeapon civilian = fixture::Weapon("民間", 2, 0, 1, 1);
         civilian.carriedClass = 0x02;
         w.AddWeapon(civilian);
+        BRPCWeapon rocket = fixture::Weapon("ロケット", 2, 0, 4, 1);
+        rocket.arms[0].kind = kArmBallistic;
+        rocket.arms[0].range = 4;
+        rocket.arms[0].strike = 5;
+        rocket.armSets[0].ammo[0] = 2;
+        rocket.missileWeapon = Missile + 1;
+        w.AddWeapon(rocket);
         w.Commit();
         w.Map(std::vector<std::string>(8, std::string(8, '.')), {});
         w.Country(0, 1, 0b0010);
@@ -537,6 +544,39 @@ TEST_F(MapCommandTest, MergeAndSplitGoThroughTheirDialogs) {
     ASSERT_TRUE(G().GetTroopAtHex(target.col, target.row, 2, part));
     EXPECT_EQ(G().GetTroop(part.list, part.index)->strength, 3);
     EXPECT_EQ(c.strength, 5);
+}
+
+// With the missile phase on, the launch itself breaks the alliances (the strike comes later).
+TEST_F(MapCommandTest, FiringOnAnAllyAsksFirstAndYesBreaksTheAlliances) {
+    struct Case {
+        int answer, missileRule;
+        bool fired, allied;
+    };
+    for (const Case c : {Case{IDNO, 1, false, true}, Case{IDYES, 1, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "answer " << c.answer << " rule 16 " << c.missileRule);
+        W().Country(0, 1, 0b0010);
+        W().Country(1, 1, 0b0001);
+        G().Buildings().clear();
+        G().TerrainAt(5, 3).terrain = Town;
+        W().Building(5, 3, 2);
+        G().RulesInForce().SetRule(15, 1);
+        G().RulesInForce().SetRule(23, 1);
+        G().RulesInForce().SetRule(16, static_cast<uint8_t>(c.missileRule));
+        W().Troop(0, 0, Rocket, 3, 3);
+        Begin();
+        script.asked.clear();
+        script.answers = {c.answer};
+        CommandAtOwnHex(3, 3, 2);
+        ASSERT_EQ(map->CommandMode(), M::FireTarget);
+        EXPECT_EQ(Marked(), (std::vector<BRPCHexPoint>{{5, 3}}));
+        Click(5, 3);
+        EXPECT_EQ(script.asked, (std::vector<std::string>{"同盟国の部隊へ攻撃を行います。\n締結している全ての"
+                                                          "同盟が破棄されます。よろしいですか？|攻撃確認"}));
+        EXPECT_EQ(map->IsCommandActive(), !c.fired);
+        EXPECT_EQ(G().IsAllied(0, 1), c.allied);
+        EXPECT_EQ(G().GetTroop(0, 0)->ammo[0], c.fired ? 1 : 2);
+        while (map->IsCommandActive()) RightClick();
+    }
 }
 
 TEST_F(MapCommandTest, JammingShowsItsReachDuringTheQuestion) {

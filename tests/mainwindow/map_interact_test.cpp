@@ -7,6 +7,7 @@
 
 #include "game/game.h"
 #include "mainwindow/mapwindow.h"
+#include "mainwindow/quicktroop.h"
 #include "game/hexgeometry.h"
 #include "tests/mainwindow/main_fixture.h"
 #include "w32/ui/msgbox.h"
@@ -280,6 +281,36 @@ TEST_F(MapInteractTest, DisbandAsksFirstAndNoKeepsThePalette) {
     EXPECT_FALSE(map->IsCommandActive());
     EXPECT_EQ(map->TroopCommandWindow(), nullptr);
     EXPECT_EQ(game->CountTroops(0), before - 1);
+}
+
+TEST_F(MapInteractTest, HoveringOverAUnitShowsTheQuickWindowAfterTwoSeconds) {
+    game->Requests().notificationsActive = true;
+    game->Requests().waitingForPlayer = true;
+    HWND quick = GetDlgItem(map->GetHandle(), 1000);
+    ASSERT_NE(quick, nullptr);
+    const BRPCHexPoint home{Own().col, Own().row};
+    map->CentreOnHex(home.col, home.row);
+    test::PumpUntilIdle();
+    const BRPCViewPoint p = map->HexToPixel(home.col, home.row);
+    const int c = map->CellSize();
+    POINT at{p.x + c / 2, p.y + c / 2};
+    ClientToScreen(map->GetHandle(), &at);
+    test::MouseMove(at.x, at.y);
+    test::AdvanceTime(1900);
+    test::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowVisible(quick));
+    test::AdvanceTime(200);
+    test::PumpUntilIdle();
+    EXPECT_TRUE(IsWindowVisible(quick));
+    auto* window = dynamic_cast<BRPCQuickTroopWindow*>(kwCWindow::FromHandle(quick));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->ShownColumn(), home.col);
+    EXPECT_EQ(window->ShownRow(), home.row);
+    // A click hides it again.
+    Click(home.col, home.row);
+    EXPECT_FALSE(IsWindowVisible(quick));
+    game->Requests().notificationsActive = false;
+    game->Requests().waitingForPlayer = false;
 }
 
 // A whole human turn with the mouse alone, against the game-flow thread: choose the unit, lay
