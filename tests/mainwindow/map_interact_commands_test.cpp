@@ -648,7 +648,28 @@ TEST_F(MapCommandTest, MissileBaseRefusesWhileReloadingAndEndsALaunchWithNoTarge
     EXPECT_FALSE(G().interactionActive);
     EXPECT_FALSE(G().Requests().playerBusy.load());
 
+    // With an enemy town in reach the base waits for it; a click there launches.
+    G().RulesInForce().SetRule(15, 1);
+    G().TerrainAt(6, 3).terrain = Town;
+    W().Building(6, 3, 3);
+    script.asked.clear();
+    Click(3, 3);
+    ASSERT_TRUE(map->IsCommandActive());
+    EXPECT_EQ(map->CommandMode(), M::BaseFireTarget);
+    EXPECT_EQ(Marked(), (std::vector<BRPCHexPoint>{{6, 3}}));
+    RightClick();  // stepping back ends the launch
+    EXPECT_FALSE(map->IsCommandActive());
+    EXPECT_FALSE(G().interactionActive);
+    EXPECT_TRUE(Marked().empty());
+    Click(3, 3);
+    Click(6, 3);
+    EXPECT_TRUE(script.asked.empty());
+    EXPECT_FALSE(map->IsCommandActive());
+    EXPECT_FALSE(G().interactionActive);
+    EXPECT_EQ(G().GetBuilding(0).missileStock, 1);
+
     // An empty stock offers no base at all.
+    G().GetBuilding(0).reloadCountdown = 0;
     G().GetBuilding(0).missileStock = 0;
     script.asked.clear();
     Click(3, 3);
