@@ -65,7 +65,11 @@ struct Script : BRPCMapQuestions {
         return a;
     }
     bool PreviewAttack(kwCWindow*, BRPCGame&, BRPCEngagement&, int) override { return false; }
-    bool Produce(kwCWindow*, BRPCGame&, BRPCMapHost&, int, int) override { return false; }
+    bool Produce(kwCWindow*, BRPCGame&, BRPCMapHost&, int col, int row) override {
+        produced.push_back({col, row});
+        return false;
+    }
+    std::vector<BRPCHexPoint> produced;
     bool Merge(kwCWindow*, BRPCGame&, int list, int index, int partner, int col, int row,
                int& strength) override {
         dialogs.push_back({list, index, partner, col, row});
@@ -110,8 +114,21 @@ struct Script : BRPCMapQuestions {
     std::vector<int> choose;
 };
 
-enum FixtureWeapon { Tank, Jet, Engineer, Supplier, Infantry, Truck, Jammer, Missile, Civilian, Rocket };
-enum FixtureLand { OpenLand, BridgeSite, Town, DropZone };
+enum FixtureWeapon {
+    Tank,
+    Jet,
+    Engineer,
+    Supplier,
+    Infantry,
+    Truck,
+    Jammer,
+    Missile,
+    Civilian,
+    Rocket,
+    Headquarters,
+    BuildTank
+};
+enum FixtureLand { OpenLand, BridgeSite, Town, DropZone, Marsh };
 
 class MapCommandTest : public MapTest {
 protected:
@@ -129,6 +146,9 @@ protected:
         BRPCLand zone = fixture::Land("降下地", kLandBasic);
         zone.flags = kLandParatroops;
         w.AddLand(zone);
+        BRPCLand marsh = fixture::Land("沼", kLandBasic);
+        for (uint8_t& m : marsh.moveCost) m = 0;
+        w.AddLand(marsh);
 
         BRPCWeapon tank = fixture::Weapon("戦車", 2, 0, 10, 1);
         tank.supplyBy = 0x0001;
@@ -165,6 +185,10 @@ protected:
         rocket.armSets[0].ammo[0] = 2;
         rocket.missileWeapon = Missile + 1;
         w.AddWeapon(rocket);
+        w.AddWeapon(fixture::Weapon("司令部", 2, 39, 1, 10));
+        BRPCWeapon buildable = fixture::Weapon("新戦車", 2, 0, 10, 1);
+        buildable.flags = kWeaponByProductType;
+        w.AddWeapon(buildable);
         w.Commit();
         w.Map(std::vector<std::string>(8, std::string(8, '.')), {});
         w.Country(0, 1, 0b0010);
@@ -576,6 +600,37 @@ TEST_F(MapCommandTest, FiringOnAnAllyAsksFirstAndYesBreaksTheAlliances) {
         EXPECT_EQ(G().IsAllied(0, 1), c.allied);
         EXPECT_EQ(G().GetTroop(0, 0)->ammo[0], c.fired ? 1 : 2);
         while (map->IsCommandActive()) RightClick();
+    }
+}
+
+// A bare hex beside the headquarters opens production only when some weapon the country may
+// build could stand there.
+TEST_F(MapCommandTest, ProductionOnABareHexNeedsABuildableWeapon) {
+    G().RulesInForce().SetRule(13, 1);
+    G().RulesInForce().SetRule(14, 1);
+    W().Troop(0, 0, Headquarters, 3, 3);
+    const BRPCHexPoint hex = G().Neighbor(3, 3, 3);
+    G().TurnState().phase = 6;
+    Begin();
+    ASSERT_NE(G().GetProductionMask(hex.col, hex.row, 0), 0);
+    struct Case {
+        const char* name;
+        int allowed;  // the weapon the country may build, -1 none
+        int land;
+        bool opens;
+    };
+    for (const Case c : {Case{"nothing in the product type", -1, OpenLand, false},
+                         Case{"not a produced weapon", Tank, OpenLand, false},
+                         Case{"cannot enter the hex", BuildTank, Marsh, false},
+                         Case{"buildable", BuildTank, OpenLand, true}}) {
+        SCOPED_TRACE(c.name);
+        BRPCProductType type;
+        if (c.allowed >= 0) type.SetAllowed(c.allowed, true);
+        G().SetCountryProductType(0, type);
+        G().TerrainAt(hex.col, hex.row).terrain = static_cast<uint8_t>(c.land);
+        script.produced.clear();
+        Click(hex.col, hex.row);
+        EXPECT_EQ(script.produced.size(), c.opens ? 1u : 0u);
     }
 }
 
