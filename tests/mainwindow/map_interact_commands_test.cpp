@@ -64,7 +64,11 @@ struct Script : BRPCMapQuestions {
         answers.pop_front();
         return a;
     }
-    bool PreviewAttack(kwCWindow*, BRPCGame&, BRPCEngagement&, int) override { return false; }
+    bool PreviewAttack(kwCWindow*, BRPCGame&, BRPCEngagement& e, int) override {
+        previews.push_back({e.side[1].list, e.side[1].index});
+        return false;
+    }
+    std::vector<std::pair<int, int>> previews;  // the defender of each attack preview
     bool Produce(kwCWindow*, BRPCGame&, BRPCMapHost&, int col, int row) override {
         produced.push_back({col, row});
         return false;
@@ -126,7 +130,8 @@ enum FixtureWeapon {
     Civilian,
     Rocket,
     Headquarters,
-    BuildTank
+    BuildTank,
+    Gunner
 };
 enum FixtureLand { OpenLand, BridgeSite, Town, DropZone, Marsh };
 
@@ -189,6 +194,15 @@ protected:
         BRPCWeapon buildable = fixture::Weapon("新戦車", 2, 0, 10, 1);
         buildable.flags = kWeaponByProductType;
         w.AddWeapon(buildable);
+        BRPCWeapon gunner = fixture::Weapon("対空戦車", 2, 0, 10, 1);
+        gunner.arms[0].kind = kArmNormal;
+        gunner.arms[0].range = 1;
+        gunner.arms[0].hitPower = 10;
+        gunner.arms[0].flags = 0x00FF;  // usable near and far, before and after a move
+        for (uint8_t& a : gunner.arms[0].attack) a = 5;
+        gunner.armSets[0].ammo[0] = 5;
+        for (uint8_t& r : gunner.searchRadius) r = 2;
+        w.AddWeapon(gunner);
         w.Commit();
         w.Map(std::vector<std::string>(8, std::string(8, '.')), {});
         w.Country(0, 1, 0b0010);
@@ -632,6 +646,34 @@ TEST_F(MapCommandTest, ProductionOnABareHexNeedsABuildableWeapon) {
         Click(hex.col, hex.row);
         EXPECT_EQ(script.produced.size(), c.opens ? 1u : 0u);
     }
+}
+
+TEST_F(MapCommandTest, TwoTargetsOnAHexAreChosenFromTheTargetMenu) {
+    W().Troop(0, 0, Gunner, 3, 3);
+    const BRPCHexPoint east = G().Neighbor(3, 3, 3);
+    W().Troop(2, 0, Tank, east.col, east.row);
+    W().Troop(2, 1, Jet, east.col, east.row);
+    Begin();
+    ASSERT_TRUE(G().CanAttackTroop(0, 0, 3, 3, 2, 0, 0, false));
+    ASSERT_TRUE(G().CanAttackTroop(0, 0, 3, 3, 2, 1, 0, false));
+    CommandAtOwnHex(3, 3, 1);
+    ASSERT_EQ(map->CommandMode(), M::FightTarget);
+    EXPECT_EQ(Marked(), (std::vector<BRPCHexPoint>{east}));
+    script.choose = {2};
+    Click(east.col, east.row);
+    ASSERT_EQ(script.menus.size(), 1u);
+    const std::vector<MenuItem>& m = script.menus[0];
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_EQ(m[0].data, BRPCMapMenu::kAttackerHeader);
+    EXPECT_FALSE(m[0].enabled);
+    std::vector<uint32_t> targets{m[1].data, m[2].data};
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, (std::vector<uint32_t>{U(2, 0), U(2, 1)}));
+    // The chosen one is the one the preview shows; a cancelled preview leaves the mode waiting.
+    ASSERT_EQ(script.previews.size(), 1u);
+    EXPECT_EQ(U(script.previews[0].first, script.previews[0].second), m[2].data);
+    EXPECT_FALSE(map->IsTargetMenuOpen());
+    EXPECT_EQ(map->CommandMode(), M::FightTarget);
 }
 
 TEST_F(MapCommandTest, JammingShowsItsReachDuringTheQuestion) {
