@@ -363,6 +363,10 @@ void BRPCMainWindow::ShowHexInInfoPanel(int col, int row) {
         PostTo(kPanel, BRPCMsg::PanelShowHex, static_cast<uintptr_t>(col), row);
 }
 
+void BRPCMainWindow::RefreshInfoPanelMoveCost(int fromClick) {
+    PostTo(kPanel, BRPCMsg::PanelMoveCost, static_cast<uintptr_t>(fromClick), 0);
+}
+
 bool BRPCMainWindow::GetInfoPanelTroop(int& list, int& index) {
     auto* panel = dynamic_cast<BRPCInfoPanelWindow*>(infoPanel_);
     if (!panel || panel->ShownList() < 0) return false;

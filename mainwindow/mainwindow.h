@@ -187,6 +187,7 @@ public:
     kwCWindow* OpenTroopCommand(const BRPCTroopCommandSetup& setup) override;
     void ShowTroopInInfoPanel(int list, int index) override;
     void ShowHexInInfoPanel(int col, int row) override;
+    void RefreshInfoPanelMoveCost(int fromClick) override;
     bool GetInfoPanelTroop(int& list, int& index) override;
     void EnableEndPhase(bool on) override;
     void RefreshAfterCommand() override;

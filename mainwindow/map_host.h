@@ -23,6 +23,8 @@ public:
     virtual kwCWindow* OpenTroopCommand(const BRPCTroopCommandSetup& /*setup*/) { return nullptr; }
     virtual void ShowTroopInInfoPanel(int /*list*/, int /*index*/) {}
     virtual void ShowHexInInfoPanel(int /*col*/, int /*row*/) {}
+    // The panel's move cost line for its hex (fromClick 1: a plain click, 0: a waypoint laid).
+    virtual void RefreshInfoPanelMoveCost(int /*fromClick*/) {}
     // The unit the info panel shows; false when none.
     virtual bool GetInfoPanelTroop(int& /*list*/, int& /*index*/) { return false; }
     // The tool window's phase buttons while a command is active (off) and after it (on).

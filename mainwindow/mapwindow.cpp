@@ -6,6 +6,9 @@
 #include "framework/bitmap.h"
 #include "game/game.h"
 #include "game/textreader.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/mappopup.h"
+#include "mainwindow/quicktroop.h"
 #include "w32/ui/controls.h"
 
 using namespace w32;
@@ -258,6 +261,7 @@ void BRPCMapWindow::StartDisplay() {
 }
 
 void BRPCMapWindow::EndDisplay() {
+    KillHoverTimer();
     // A phase ended by the game flow leaves no command half set.
     if (commandActive_) {
         CloseTroopCommand();
@@ -352,6 +356,8 @@ int BRPCMapWindow::OnMessage(kwCMessage* msg) {
             msg->result = 0;
             return 1;
         case WM_MOUSEMOVE: {
+            if (displayActive_ && !dragging_)
+                OnHover(static_cast<int16_t>(LOWORD(msg->lParam)), static_cast<int16_t>(HIWORD(msg->lParam)));
             if (!displayActive_ || !dragging_) return 0;
             if (!(msg->wParam & MK_RBUTTON)) {
                 EndDrag();
@@ -388,20 +394,28 @@ int BRPCMapWindow::OnMessage(kwCMessage* msg) {
             CancelCommand();
             msg->result = 0;
             return 1;
-        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDOWN: {
             if (displayActive_ && commandActive_) {
                 CancelCommand();
                 msg->result = 0;
                 return 1;
             }
-            if (!displayActive_ || game_.interactionActive) return 0;
-            if (BRPCGame::IsDeveloperMode() && (GetAsyncKeyState(VK_SHIFT) & 0x8000)) {
-                const int x = static_cast<int16_t>(LOWORD(msg->lParam)), y = static_cast<int16_t>(HIWORD(msg->lParam));
-                const BRPCHexPoint hex = PixelToHex(x, y);
-                OnDevPopup(hex.col, hex.row, x, y);
-                msg->result = 0;
+            if (!displayActive_) return 0;
+            const int mx = static_cast<int16_t>(LOWORD(msg->lParam)),
+                      my = static_cast<int16_t>(HIWORD(msg->lParam));
+            HWND quick = GetDlgItem(hwnd, 1000);
+            // Developer mode: Shift + right click opens the developer popup at the clicked hex.
+            if (GetAsyncKeyState(VK_SHIFT) < 0 && BRPCMainWindow::IsDeveloperMode()) {
+                const BRPCHexPoint hex = PixelToHex(mx, my);
+                OnDevPopup(hex.col, hex.row, mx, my);
+                if (quick && IsWindowVisible(quick)) SendMessageA(quick, BRPCMsg::QuickRefresh, 1, 0);
                 return 1;
             }
+            if (game_.interactionActive) {
+                if (quick && IsWindowVisible(quick)) SendMessageA(quick, BRPCMsg::QuickRefresh, 1, 0);
+                return 0;
+            }
+            KillHoverTimer();
             dragging_ = true;
             host_->HideQuickTroop();
             dragCol_ = scrollCol_;
@@ -417,6 +431,34 @@ int BRPCMapWindow::OnMessage(kwCMessage* msg) {
             }
             SetCapture(hwnd);
             return 1;
+        }
+        case WM_MEASUREITEM:
+            if (auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(msg->lParam); m && m->CtlType == ODT_MENU) {
+                m->itemWidth = BRPCMapMenu::kItemWidth;
+                m->itemHeight = BRPCMapMenu::kItemHeight;
+                msg->result = 1;
+                return 1;
+            }
+            return 0;
+        case WM_DRAWITEM:
+            if (auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(msg->lParam); d && d->CtlType == ODT_MENU) {
+                if (unitMenu_) unitMenu_->DrawItem(*d);
+                if (targetMenu_) targetMenu_->DrawItem(*d);
+                msg->result = 1;
+                return 1;
+            }
+            return 0;
+        case WM_EXITMENULOOP:
+            // The choice arrives after this; the open flags tell OnCommand what it means.
+            CloseMenus();
+            return 0;
+        case WM_TIMER:
+            if (msg->wParam != 2) return 0;
+            OnHoverTimer();
+            return 1;
+        case WM_DESTROY:
+            KillHoverTimer();
+            return 0;
         case WM_RBUTTONUP:
             if (displayActive_ && dragging_) EndDrag();
             return 1;
@@ -426,12 +468,6 @@ int BRPCMapWindow::OnMessage(kwCMessage* msg) {
         default:
             return 0;
     }
-}
-
-int BRPCMapWindow::OnCommand(kwCMessage* msg, int id, int /*code*/) {
-    if (!OnDevCommand(id)) return 0;
-    msg->result = 0;
-    return 1;
 }
 
 int BRPCMapWindow::HandleMapMessage(kwCMessage* msg) {

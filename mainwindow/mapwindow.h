@@ -19,6 +19,8 @@
 class BRPCGame;
 struct BRPCTroop;
 struct BRPCEngagement;
+class BRPCUnitMenu;
+class BRPCTargetMenu;
 
 // What the next left click on the map means while a command is active.
 enum class BRPCMapCommandMode : int32_t {
@@ -51,6 +53,17 @@ public:
     virtual bool PreviewAttack(kwCWindow* owner, BRPCGame& game, BRPCEngagement& engagement, int mode);
     // The production dialog at the hex; true when it ended with OK.
     virtual bool Produce(kwCWindow* owner, BRPCGame& game, BRPCMapHost& host, int col, int row);
+    // The merge dialog for the acting unit and its partner (same list); true with the partner's
+    // strength chosen.
+    virtual bool Merge(kwCWindow* owner, BRPCGame& game, int list, int index, int partner, int col, int row,
+                       int& strength);
+    // The split dialog from the stop hex to the target hex; true with the split-off strength.
+    virtual bool Split(kwCWindow* owner, BRPCGame& game, int list, int index, int col, int row, int targetCol,
+                       int targetRow, int& strength);
+    // The arm change dialog; true with a set other than the unit's own.
+    virtual bool ChangeArms(kwCWindow* owner, BRPCGame& game, int list, int index, int& armSet);
+    // Opens a popup menu at a screen point; the choice comes back to the owner as WM_COMMAND.
+    virtual void TrackMenu(kwCWindow* owner, w32::HMENU menu, int x, int y);
 };
 
 namespace BRPCMsg {
@@ -96,7 +109,6 @@ public:
     ~BRPCMapWindow() override;
 
     int OnMessage(kwCMessage* msg) override;
-    int OnCommand(kwCMessage* msg, int id, int code) override;
 
     // Surface set and window.
     void BuildSurfaces(int screenWidth, int screenHeight);
@@ -153,11 +165,26 @@ public:
     void OnActionClick(int col, int row);
     bool ChooseUnitAtHex(int col, int row, int& kind, int& index);
     bool ChooseAttackTarget(int col, int row, int& list, int& index);
+    bool ChooseFireTarget(int col, int row, int& kind, int& target);
     void RunTroopCommand(int command);
     void ConfirmFight(int list, int index);
+    void ConfirmFire(int kind, int target);
+    void ConfirmDestroy(int col, int row);
     void FinishCommand(int command, int a, int b);
     void FinishMoveOnly() { FinishCommand(0, 0, 0); }
+    bool BeginMissileTargeting(int building);
+    void FinishMissileLaunch(int kind, int target);
+    void MarkDropHexes();
     void CancelCommand();
+    // A choice of a popup menu (WM_COMMAND); the answer is the message's result.
+    int OnCommand(int id);
+    int OnCommand(kwCMessage* msg, int id, int code) override;
+    // The hover over a hex: after two seconds the quick-troop window shows its units.
+    void OnHover(int x, int y);
+    // Copies the quick-troop window's area of the back buffer at view position (x, y) into dc.
+    void CopyViewPixels(w32::HDC dc, int x, int y);
+    bool IsUnitMenuOpen() const { return unitMenu_ != nullptr; }
+    bool IsTargetMenuOpen() const { return targetMenu_ != nullptr; }
     bool IsCommandActive() const { return commandActive_; }
     BRPCMapCommandMode CommandMode() const { return commandMode_; }
     int CommandColumn() const { return commandCol_; }
@@ -219,7 +246,18 @@ private:
     void EndCommandState();
     bool AfterMove() const;
     void MarkAndShow(const std::vector<BRPCHexPoint>& hexes);
+    void MarkAndShowPairs(const std::vector<int32_t>& pairs);
     void ShowAtHex(int col, int row);
+    void StartUnitOrBase(int kind, int index);
+    void OpenUnitMenu(int col, int row, const std::vector<uint32_t>& units,
+                      const std::vector<uint32_t>& carried);
+    void OpenTargetMenu(int col, int row, const std::vector<uint32_t>& entries);
+    void OpenLoadMenu(const std::vector<uint32_t>& units, const std::vector<uint32_t>& stowed);
+    void CloseMenus();
+    void PrepareCommand(int command);
+    void KillHoverTimer();
+    void OnHoverTimer();
+    void RefreshMoveCost(bool fromClick);
 
     BRPCGame& game_;
     BRPCMapHost* host_;
@@ -252,6 +290,13 @@ private:
     int savedCommandCol_ = -1, savedCommandRow_ = -1;
     kwCWindow* troopCommand_ = nullptr;
     w32::HWND troopCommandHandle_ = nullptr;
+    // The popup menu while it is open (deleted on WM_EXITMENULOOP) and what its choice means.
+    std::unique_ptr<BRPCUnitMenu> unitMenu_;
+    std::unique_ptr<BRPCTargetMenu> targetMenu_;
+    bool loadMenuOpen_ = false, targetMenuOpen_ = false;
+    // The hover timer and the hex it waits on.
+    bool hoverArmed_ = false;
+    int hoverCol_ = -1, hoverRow_ = -1;
 
     // The client point where the developer popup was opened.
     int devMenuX_ = 0, devMenuY_ = 0;

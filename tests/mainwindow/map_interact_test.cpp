@@ -1,9 +1,13 @@
 // Scripted mouse play on the duel map in the headless host against the real rules: choosing a
 // unit, laying its move, the troop command palette, the attack preview and stepping back.
+#include <chrono>
 #include <deque>
+#include <functional>
+#include <thread>
 
 #include "game/game.h"
 #include "mainwindow/mapwindow.h"
+#include "mainwindow/quicktroop.h"
 #include "game/hexgeometry.h"
 #include "tests/mainwindow/main_fixture.h"
 #include "w32/ui/msgbox.h"
@@ -277,6 +281,108 @@ TEST_F(MapInteractTest, DisbandAsksFirstAndNoKeepsThePalette) {
     EXPECT_FALSE(map->IsCommandActive());
     EXPECT_EQ(map->TroopCommandWindow(), nullptr);
     EXPECT_EQ(game->CountTroops(0), before - 1);
+}
+
+TEST_F(MapInteractTest, HoveringOverAUnitShowsTheQuickWindowAfterTwoSeconds) {
+    game->Requests().notificationsActive = true;
+    game->Requests().waitingForPlayer = true;
+    HWND quick = GetDlgItem(map->GetHandle(), 1000);
+    ASSERT_NE(quick, nullptr);
+    const BRPCHexPoint home{Own().col, Own().row};
+    map->CentreOnHex(home.col, home.row);
+    test::PumpUntilIdle();
+    const BRPCViewPoint p = map->HexToPixel(home.col, home.row);
+    const int c = map->CellSize();
+    POINT at{p.x + c / 2, p.y + c / 2};
+    ClientToScreen(map->GetHandle(), &at);
+    test::MouseMove(at.x, at.y);
+    test::AdvanceTime(1900);
+    test::PumpUntilIdle();
+    EXPECT_FALSE(IsWindowVisible(quick));
+    test::AdvanceTime(200);
+    test::PumpUntilIdle();
+    EXPECT_TRUE(IsWindowVisible(quick));
+    auto* window = dynamic_cast<BRPCQuickTroopWindow*>(kwCWindow::FromHandle(quick));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->ShownColumn(), home.col);
+    EXPECT_EQ(window->ShownRow(), home.row);
+    // A click hides it again.
+    Click(home.col, home.row);
+    EXPECT_FALSE(IsWindowVisible(quick));
+    game->Requests().notificationsActive = false;
+    game->Requests().waitingForPlayer = false;
+}
+
+// A whole human turn with the mouse alone, against the game-flow thread: choose the unit, lay
+// its move, move it, end the phase with the tool window's button; the computer then plays and
+// the next turn comes back to the player.
+TEST_F(MapInteractTest, AHumanTurnIsPlayedWithTheMouseAlone) {
+    game->GetCountry(1).player = 2;
+    game->SetAutosaveWriter([](const std::string&) { return true; });
+    boxAnswer = IDYES;  // the turn-end question
+    // Pumps the window thread while the flow thread works; bounded.
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 20000; ++i) {
+            test::PumpUntilIdle();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    // The flow thread waits in the player's action slot (an answer given before that is lost).
+    auto waitsForAction = [&] {
+        return game->Requests().IsWaiting(BRPCRequestSlot::PlayerAction) && game->TurnState().phase == 5 &&
+               game->GetCurrentCountry() == 0 && map->IsDisplayActive();
+    };
+    game->StartGamePlay();
+    ASSERT_TRUE(pumpUntil(waitsForAction));
+    const int turn = game->TurnState().turn;
+
+    const BRPCHexPoint home{Own().col, Own().row};
+    Click(home.col, home.row);
+    ASSERT_EQ(map->CommandMode(), M::MoveDestination);
+    BRPCHexPoint far{};
+    ASSERT_TRUE(FarRangeHex(far));
+    Click(far.col, far.row);
+    Click(far.col, far.row);
+    Click(far.col, far.row);
+    ASSERT_FALSE(map->IsCommandActive());
+    EXPECT_EQ(Own().col, far.col);
+    EXPECT_EQ(Own().row, far.row);
+    EXPECT_FALSE(game->CanTroopAct(0, 0, false));
+
+    // The tool window's end button (the phase's, or the turn's without production), clicked
+    // where it is on the screen.
+    kwCWindow* tool = main->GetToolWindow();
+    ASSERT_NE(tool, nullptr);
+    auto clickEndButton = [&] {
+        for (int id : {1012, 1013}) {
+            HWND b = GetDlgItem(tool->GetHandle(), id);
+            RECT r{};
+            if (!b || !IsWindowVisible(b) || !IsWindowEnabled(b) || !GetWindowRect(b, &r)) continue;
+            test::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(pumpUntil(waitsForAction));
+    ASSERT_TRUE(clickEndButton());
+    ASSERT_TRUE(pumpUntil([&] {
+        return game->TurnState().phase != 5 || game->GetCurrentCountry() != 0 ||
+               game->TurnState().turn != turn;
+    }));
+    // The computer's turn (and a production phase of the player's, if any) follows; the next
+    // turn waits for the player again with the unit ready to act where it moved.
+    bool endClicked = false;
+    ASSERT_TRUE(pumpUntil([&] {
+        const bool production =
+            game->Requests().IsWaiting(BRPCRequestSlot::Production) && game->GetCurrentCountry() == 0;
+        if (production && !endClicked) endClicked = clickEndButton();
+        if (!production) endClicked = false;
+        return waitsForAction() && game->TurnState().turn > turn;
+    }));
+    EXPECT_EQ(Own().col, far.col);
+    EXPECT_TRUE(game->CanTroopAct(0, 0, false));
 }
 
 }  // namespace
