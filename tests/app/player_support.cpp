@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 #include "w32/sys/kernel.h"
 #include "w32/wm/test.h"
@@ -137,15 +138,21 @@ void PressKey(int vk, bool alt) {
     if (alt) test::KeyUp(VK_MENU);
 }
 
-Script::Script(std::vector<Step> steps, int limit, int tick)
-    : steps_(std::move(steps)), limit_(limit), tick_(tick) {}
+Script::Script(std::vector<Step> steps, int limitSeconds, int tick)
+    : steps_(std::move(steps)), limitSeconds_(limitSeconds), tick_(tick) {}
 
 void Script::Install() {
     test::OnIdle([this] { OnIdle(); });
 }
 
-// Time moves on and the waiting loop is woken, so the script looks again at the next wait.
+bool Script::Overdue() {
+    return std::chrono::steady_clock::now() - since_ > std::chrono::seconds(limitSeconds_);
+}
+
+// Time moves on and the waiting loop is woken, so the script looks again at the next wait; a
+// short real pause leaves the machine to the program's other threads meanwhile.
 void Script::Wait() {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
     test::AdvanceTime(static_cast<uint64_t>(tick_));
     PostThreadMessageA(GetCurrentThreadId(), WM_NULL, 0, 0);
 }
@@ -156,7 +163,7 @@ void Script::OnIdle() {
         return;
     }
     if (next_ >= steps_.size()) {
-        if (++waits_ > limit_) {
+        if (Overdue()) {
             failure_ = "the program did not end after the last step; the screen shows:\n" + DescribeScreen();
             ADD_FAILURE() << failure_;
             PostQuitMessage(3);
@@ -166,7 +173,7 @@ void Script::OnIdle() {
     }
     Step& step = steps_[next_];
     if (step.ready && !step.ready()) {
-        if (++waits_ > limit_) {
+        if (Overdue()) {
             failure_ = "step '" + step.name + "': what it acts on never showed; the screen shows:\n" +
                        DescribeScreen();
             ADD_FAILURE() << failure_;
@@ -175,7 +182,7 @@ void Script::OnIdle() {
         Wait();
         return;
     }
-    waits_ = 0;
+    since_ = std::chrono::steady_clock::now();
     ++next_;
     if (step.act) step.act();
     Wait();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,11 +40,12 @@ struct Step {
 
 // Runs steps one after the other whenever the program waits for input; the time of the
 // program's clock moves on by tick milliseconds at each wait. A step whose window does not show
-// within limit waits fails the test with the step's name and what the screen shows, and so does a
-// program that does not end within limit waits after the last step.
+// within limitSeconds of real time (the computer's turn runs at the machine's speed) fails the
+// test with the step's name and what the screen shows, and so does a program that does not end
+// within that time after the last step.
 class Script {
 public:
-    explicit Script(std::vector<Step> steps, int limit = 20000, int tick = 20);
+    explicit Script(std::vector<Step> steps, int limitSeconds = 180, int tick = 20);
     void Install();
     // Every step done, or only optional ones left.
     bool Finished() const {
@@ -59,9 +61,10 @@ private:
     void OnIdle();
     void Wait();
     std::vector<Step> steps_;
+    bool Overdue();
     size_t next_ = 0;
-    int waits_ = 0;
-    int limit_, tick_;
+    std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
+    int limitSeconds_, tick_;
     std::string failure_;
 };
 
