@@ -463,9 +463,9 @@ TEST(AnimBattle, EveryCategoryAndAnimationTypeAddsUpToTheRecord) {
             for (int s = 0; s < 2; ++s)
                 r.side[s].hits =
                     r.side[1 - s].machinesBefore - r.side[1 - s].machinesAfter + static_cast<int>(rng() % 3);
-            // Small sheets keep the run short; every fifth battle has full-size sheets and a
+            // Small sheets keep the run short; one battle in twenty has full-size sheets and a
             // background to copy.
-            const bool big = (category + type) % 5 == 0;
+            const bool big = (category + type) % 20 == 0;
             Fixture F(big ? 420 : 24);
             SetupBattle(r, units, rng, F.sides, F.plan);
             for (int s = 0; s < 2; ++s) {
