@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "battlescene/anim.h"
 #include "framework/bitmap.h"
 
 using namespace w32;
@@ -99,58 +100,23 @@ void CopyPicture(BRCVSurface& t, const BRCVPicture& p) {
     CopyBackground(t, p, &span, 1);
 }
 
-// What a side's window shows for one frame: its background, its machines, the shots of the other
-// side arriving in an arrival phase (each booked once onto its target), and the flashes of hits.
-void DrawSideScene(int f, int side, int phase) {
+// The animations draw through the scene's surfaces, caches and sound.
+BRCVAnimContext AnimContext() {
     BRCVSceneState& s = S();
-    BRCVSideState& me = s.sides[side];
-    BRCVSideState& other = s.sides[1 - side];
-    BRCVSurface& t = Target(side);
-    const int slot = me.backgroundSlot;
-    if (slot >= 0 && slot < kCvBackgroundCache) {
-        BRCVSpan spans[2];
-        const bool sea = me.background >= 49 && me.background <= 53;
-        const int n = BackgroundSpans(f, side, t.width, s.wide[side], false, sea, me.delay[0], spans);
-        CopyBackground(t, s.backgrounds[slot].picture, spans, n);
+    BRCVAnimContext c;
+    for (int side = 0; side < 2; ++side) {
+        c.sides[side] = &s.sides[side];
+        c.targets[side] = &Target(side);
+        c.wide[side] = s.wide[side];
     }
-    const int planValue = s.plan.PlanValue(side, phase);
-    const int u = f - 75 * phase;
-    // Shots of this side leave in a firing phase: one firing sound per machine.
-    if (planValue == 1)
-        for (int i = 0; i < kCvMachines; ++i)
-            if (me.target[i] >= 0 && me.present[i] && u >= me.delay[i] % 30 && !(me.machineFlags[i] & 1)) {
-                me.machineFlags[i] |= 1;
-                s.sound.PlaySlot(me.sounds[1], 1);
-            }
-    // Shots of the other side arrive in an arrival phase and are booked once.
-    if (planValue == 2)
-        for (int j = 0; j < kCvMachines; ++j) {
-            if (other.target[j] < 0 || other.landed[j] || !other.shot[j]) continue;
-            if (u < 20 + other.delay[j] % 30) continue;
-            other.landed[j] = 1;
-            const int k = other.target[j];
-            if (me.hitPoints[k] > 0) --me.hitPoints[k];
-            me.hitFrame[k] = f;
-            if (me.criticalBlink == 0) me.criticalBlink = f + 1;
-            s.sound.PlaySlot(me.sounds[4], 4);
-        }
-    const BRCVSprite* unit = Sprite(me.unitPicture);
-    const bool counted = IsCountedCategory(me.category);
-    const int machines = counted ? 1 : kCvMachines;
-    for (int i = 0; i < machines; ++i) {
-        if (!me.present[i]) continue;
-        const int x = counted ? 150 : 40 + (i % 5) * 90;
-        const int y = counted ? 110 : 100 + (i / 5) * 80 + (me.wobble[i] % 7);
-        const bool alive = me.hitPoints[i] > 0;
-        const int since = me.hitFrame[i] >= 0 ? f - me.hitFrame[i] : -1;
-        if (alive || since < 16) {
-            if (alive)
-                BlitSprite(t, unit, x, y, 80, 60, 0, 0, side, true);
-            else
-                BlitBlended(t, unit, x, y, 80, 60, 0, 0, 16 - since, side);
-        }
-        if (since >= 0 && since < 8) FillRect(t, x + 20, y + 10, x + 60, y + 50, Rgb555(31, 28, 8), side);
-    }
+    c.plan = &s.plan;
+    c.sprite = [](int index) { return Sprite(index); };
+    c.background = [](int slot) -> const BRCVPicture* {
+        return slot >= 0 && slot < kCvBackgroundCache ? &S().backgrounds[slot].picture : nullptr;
+    };
+    c.play = [](int first, int slot) { S().sound.PlaySlot(first, slot); };
+    c.diagnostic = [](const char* line) { OutputDebugStringA(line); };
+    return c;
 }
 
 void DrawLabels(int side, int f) {
@@ -776,9 +742,14 @@ bool DrawPass(uint32_t now, uint32_t* endedBattle) {
                 CopyPicture(Target(side), s.hidden[side]);
                 continue;
             }
-            DrawSideScene(f, side, p);
+            BRCVAnimContext anim = AnimContext();
+            BRCVScene::DrawFormation(anim, f, side, p);
             DrawLabels(side, f);
+            if (s.sides[1 - side].animation == 83 && s.plan.PlanValue(side, p) == 2)
+                BRCVScene::DrawType83Arrival(anim, f - 75 * p, side);
         }
+        BRCVAnimContext anim = AnimContext();
+        BRCVScene::ReportMissedArrivals(anim, s.frame);
         for (HWND w : s.windows)
             if (w) InvalidateRect(w, nullptr, FALSE);
         s.lastDrawn = s.frame;
