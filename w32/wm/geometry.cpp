@@ -178,14 +178,30 @@ void ActivateWindow(HWND hwnd, WORD how) {
     if (Host* h = GetHost()) h->Changed();
 }
 
-// The window is going away or hiding: activation moves to its owner or the next window.
+namespace {
+void DropFocusInside(HWND root);
+}  // namespace
+
+// The window is going away or hiding: activation moves to its owner or the next window. A child
+// window of the active one leaves its top-level window active and only gives up the focus.
 void ActivateOtherThan(HWND hwnd) {
     HWND next = nullptr;
+    bool child = false;
     {
         std::lock_guard<std::mutex> lk(G().mu);
         Window* w = FindL(hwnd);
         Window* a = FindL(G().active);
         if (!w || !a || a != TopLevelL(w)) return;
+        child = w != a;
+    }
+    if (child) {
+        DropFocusInside(hwnd);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lk(G().mu);
+        Window* a = FindL(G().active);
+        if (!a || a->hwnd != hwnd) return;
         auto usable = [&](Window* c) {
             return c != a && !c->destroying && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) &&
                    !c->minimized && !OwnedByL(c, a);
