@@ -107,7 +107,7 @@ std::string CollectGhostUnits(const BRPCGame& g) {
 }
 
 void ReportGhostUnits(const BRPCGame& game, const BRPCThinkServices& services) {
-    if (!services.developerMode) return;
+    if (!services.developerMode || !services.developerMode()) return;
     const std::string text = CollectGhostUnits(game);
     if (!text.empty() && services.showReport) services.showReport(text, "幽霊部隊発生！");
 }

@@ -34,8 +34,9 @@ BRPCThinkBehaviours BuiltInThinkBehaviours();
 struct BRPCThinkServices {
     // Pauses the game-flow thread; null: the system sleep.
     std::function<void(int ms)> sleep;
-    // Developer mode: every finished run checks the unit records (the ghost-unit report).
-    bool developerMode = false;
+    // Developer mode: every finished run checks the unit records (the ghost-unit report). Asked
+    // at every use, since the switch may change while the program runs; null: off.
+    std::function<bool()> developerMode;
     // Shows the ghost-unit report (a modal message box over the main window); null: nothing.
     std::function<void(const std::string& text, const char* caption)> showReport;
     // The behaviours of the think codes 0-40 (slot 0: continuing a mission); each runs after

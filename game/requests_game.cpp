@@ -83,7 +83,8 @@ bool BRPCGame::NotifyHexEffect(int col1, int row1, int col2, int row2) {
 }
 
 bool BRPCGame::NotifyExplosion(int col, int row, int kind, int sound) {
-    const intptr_t l = ((sound & 0xFF) << 16) | (kind & 0xFF);
+    // The map window reads the low word as "with sound" and the high word as the strip variant.
+    const intptr_t l = ((kind & 0xFF) << 16) | (sound & 0xFF);
     return NotifyMap(requests_, BRPCMsg::MapExplosion, PackHexParam(col, row), l);
 }
 

@@ -150,6 +150,15 @@ bool StandsOnMap(const BRPCTroop& t) { return t.state == 1 && t.pending == 0; }
 }  // namespace
 
 void BRPCGame::RebuildHexIndex(int keepStowSlots) {
+    // The index is built anew from the lists: entries of units that have gone, or that were made
+    // under other rules (rule 17 gives each layer its own slot), must not survive.
+    for (int r = 0; r < MapHeight(); ++r)
+        for (int c = 0; c < MapWidth(); ++c) {
+            BRPCHexCell& cell = CellAt(c, r);
+            std::fill(std::begin(cell.list), std::end(cell.list), uint16_t{0});
+            std::fill(std::begin(cell.index), std::end(cell.index), uint16_t{0});
+        }
+    InvalidateRangeGrids();
     for (int list = 0; list < kSideLists; ++list) {
         BRPCTroopList& l = troops_.List(list);
         l.count = HighestUsedSlot(l);
@@ -162,8 +171,16 @@ void BRPCGame::RebuildHexIndex(int keepStowSlots) {
                 if (layer < kLayerCount) SetHexTroop(t.col, t.row, layer, list + 1, k);
             } else if (t.flags & kTroopStowed) {
                 const uint16_t b = CellAt(t.col, t.row).building;
-                if (keepStowSlots == 0 && b != 0 && b <= buildings_.size())
-                    buildings_[b - 1].AddStowed(*this, list, k);
+                if (keepStowSlots == 0 && b != 0 && b <= buildings_.size()) {
+                    BRPCBuilding& building = buildings_[b - 1];
+                    // A second rebuild finds the unit stowed already and does not stow it twice.
+                    const BRPCStowSlot self{static_cast<uint16_t>(list + 1), static_cast<uint16_t>(k)};
+                    if (std::none_of(std::begin(building.stow), std::end(building.stow),
+                                     [&](const BRPCStowSlot& x) {
+                                         return x.list == self.list && x.slot == self.slot;
+                                     }))
+                        building.AddStowed(*this, list, k);
+                }
             } else if ((t.flags & kTroopAboard) && t.carrierList == 0) {
                 t.carrierList = static_cast<uint8_t>(list + 1);
             }

@@ -87,7 +87,7 @@ bool BRPCStartup::Start(kwCApplication& app) {
     app.SetMainWindow(mainWindow);
     mainWindow->Create();
     BRPCThinkServices& think = computerPlayer.Services();
-    think.developerMode = BRPCMainWindow::IsDeveloperMode();
+    think.developerMode = &BRPCGame::IsDeveloperMode;
     think.showReport = [owner = mainWindow->GetHandle()](const std::string& text, const char* caption) {
         MessageBoxA(owner, text.c_str(), caption, MB_OK);
     };

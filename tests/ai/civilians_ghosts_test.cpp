@@ -83,10 +83,18 @@ TEST(GhostReport, FindsEveryKindOfMismatch) {
     };
     EXPECT_EQ(w.Run(), 0);
     EXPECT_TRUE(shown.empty());
-    w.services.developerMode = true;
+    // The switch is asked at each run's end: turned on and off again between runs.
+    bool developer = false;
+    w.services.developerMode = [&developer] { return developer; };
+    EXPECT_EQ(w.Run(), 0);
+    EXPECT_TRUE(shown.empty());
+    developer = true;
     EXPECT_EQ(w.Run(), 0);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], text + "幽霊部隊発生！");
+    developer = false;
+    EXPECT_EQ(w.Run(), 0);
+    EXPECT_EQ(shown.size(), 1u);
 }
 
 namespace {

@@ -113,7 +113,7 @@ TEST_P(LandGame, ComputerCapturesAttacksAndKeepsItsRecordsSound) {
     Tally tally;
     BRPCThinkComputerPlayer player;
     player.Services().sleep = [](int) {};
-    player.Services().developerMode = true;
+    player.Services().developerMode = [] { return true; };
     player.Services().showReport = [&](const std::string& text, const char*) {
         std::lock_guard<std::mutex> lock(tally.m);
         tally.ghosts.push_back(text);

@@ -114,7 +114,7 @@ TEST_P(SampleMapGame, EveryCountryComputerPlayedForAFewTurns) {
     GameSummary summary;
     BRPCThinkComputerPlayer player;
     player.Services().sleep = [](int) {};
-    player.Services().developerMode = true;
+    player.Services().developerMode = [] { return true; };
     player.Services().showReport = [&](const std::string& text, const char*) {
         std::lock_guard<std::mutex> lock(summary.m);
         summary.ghosts.push_back(text);

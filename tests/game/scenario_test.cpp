@@ -243,6 +243,30 @@ TEST_F(SmallScenario, BuildingsIncomeAndStowing) {
     EXPECT_EQ(b.CountStowed(), 1);
 }
 
+// A rebuild starts from an empty index: entries made under other rules or of units that have
+// left do not stay, and a stowed unit is not stowed twice.
+TEST_F(SmallScenario, RebuildingTheHexIndexDropsStaleEntries) {
+    BRPCGame& g = s.G();
+    g.RulesInForce().SetRule(17, 1);
+    s.Troop(0, 0, tanks, 2, 2);    // layer 2
+    s.Troop(0, 1, fighter, 2, 2);  // layer 0
+    BRPCTroop& gone = s.Troop(1, 0, infantry, 3, 3);
+    gone.state = 0;
+    s.Building(4, 1, 1);
+    BRPCTroop& stowed = s.Troop(0, 2, infantry, 4, 1);
+    stowed.flags = kTroopStowed;
+    ASSERT_NE(g.CellAt(2, 2).list[2], 0);
+
+    g.RulesInForce().SetRule(17, 0);  // every unit of a hex in the one ground slot
+    g.RebuildHexIndex(0);
+    g.RebuildHexIndex(0);
+    const BRPCHexCell& cell = g.CellAt(2, 2);
+    EXPECT_EQ(cell.list[0], 1);
+    for (int l = 1; l < 5; ++l) EXPECT_EQ(cell.list[l], 0) << "layer " << l;
+    for (int l = 0; l < 5; ++l) EXPECT_EQ(g.CellAt(3, 3).list[l], 0) << "the unit has left, layer " << l;
+    EXPECT_EQ(g.GetBuilding(0).CountStowed(), 1);
+}
+
 TEST_F(SmallScenario, TroopOrder) {
     BRPCGame& g = s.G();
     g.GetCountry(0).troopLimit = 5;

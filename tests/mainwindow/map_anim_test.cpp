@@ -47,6 +47,35 @@ TEST_F(MapAnimTest, ExplosionCentresPlaysItsSoundAndRestoresTheHex) {
     EXPECT_EQ(frames[7], (Cell{S::Bomb, 15, 4}));
 }
 
+// The game-flow thread's explosion request, as the game packs it, reaches the map window's
+// handler: a destroyed building's second explosion is the second strip and plays no sound.
+TEST_F(MapAnimTest, TheGamesExplosionRequestKeepsItsVariantAndSound) {
+    struct ToMap : BRPCFlowWindow {
+        HWND map = nullptr;
+        bool PostToMap(uint32_t m, uintptr_t w, intptr_t l) override {
+            SendMessageA(map, m, w, l);
+            return true;
+        }
+    } forward;
+    Open();
+    Start(0, 0);
+    forward.map = map->GetHandle();
+    G().SetFlowWindow(&forward);
+    G().Requests().Begin();
+    std::vector<Cell> frames;
+    Record(frames, [&] { return AtHex(2, 2, 18, 18); });
+    EXPECT_TRUE(G().NotifyExplosion(2, 2, 1, 0));
+    EXPECT_TRUE(host.sounds.empty());
+    ASSERT_GE(frames.size(), 8u);
+    EXPECT_EQ(frames[0], (Cell{S::Bomb, 1, 3}));
+    host.onPresent = nullptr;
+    frames.clear();
+    EXPECT_TRUE(G().NotifyExplosion(2, 2, 0, 1));
+    EXPECT_EQ(host.sounds, std::vector<int>{12});
+    G().Requests().ReleaseAllForStop();
+    G().SetFlowWindow(nullptr);
+}
+
 TEST_F(MapAnimTest, TheDestroyedUnitIsGoneFromTheThirdFrame) {
     world->Troop(2, 4, Tank, 3, 3);
     Open();

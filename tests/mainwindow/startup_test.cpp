@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "game/gameresources.h"
@@ -94,6 +95,27 @@ TEST_F(StartupTest, TheRunStopsAtEachCheckInOrder) {
         app.SetGame(nullptr);
         EXPECT_FALSE(LockHeld());
     }
+}
+
+// The computer player asks the developer switch when it needs it, not once at start-up.
+TEST_F(StartupTest, TheComputerPlayerReadsTheDeveloperSwitchAtEachUse) {
+    kwCApplication& app = kwCApplication::Instance();
+    host::SetScreenSize(1024, 768);
+    BRPCStartup startup;
+    startup.subsystems.screens = &screens;
+    startup.makeGame = [] { return SmallGame(); };
+    ASSERT_TRUE(startup.Start(app));
+    const auto& developerMode = startup.computerPlayer.Services().developerMode;
+    ASSERT_TRUE(developerMode);
+    for (const char* value : {"TRUE", "FALSE", "TRUE"}) {
+        std::ofstream(folder + "/brakmoor.ini") << "[Environment]\r\nNIGHTS_FALL=" << value << "\r\n";
+        EXPECT_EQ(developerMode(), std::string(value) == "TRUE") << value;
+    }
+    DestroyWindow(startup.mainWindow->GetHandle());
+    TakeQuit();
+    startup.ReleaseLock();
+    app.SetMainWindow(nullptr);
+    app.SetGame(nullptr);
 }
 
 TEST_F(StartupTest, ASecondStartRaisesTheFirstWindowAndMakesNoOther) {

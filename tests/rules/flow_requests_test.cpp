@@ -144,7 +144,7 @@ TEST(FlowNotifications, PackTheirHexesIntoTheMessage) {
         {[](BRPCGame& x) { return x.NotifyBlinkHex(-1, 3); }, BRPCMsg::MapBlinkHex, 0x3FFFF, 0},
         {[](BRPCGame& x) { return x.NotifyHexEffect(1, 2, 3, 4); }, BRPCMsg::MapHexEffect, 0x20001, 0x40003},
         {[](BRPCGame& x) { return x.NotifyExplosion(5, 6, 0x102, 0x301); }, BRPCMsg::MapExplosion, 0x60005,
-         0x10002},
+         0x20001},
         {[](BRPCGame& x) { return x.NotifyDuelEffect(7, 8, 9, 10); }, BRPCMsg::MapDuelEffect, 0x80007,
          0xA0009},
         {[](BRPCGame& x) { return x.NotifyAreaBlast(11, 12); }, BRPCMsg::MapAreaBlast, 0xC000B, 0},

@@ -291,6 +291,31 @@ TEST_F(GeneratedAssets, PanelStripHasTheCiviliansPhaseIconsBesideTheOnlyTwentyPi
     for (int row : {72, 92, 112}) EXPECT_FALSE(b.At(490, row + 10).Key()) << "button row " << row;
 }
 
+// The income report's picture carries the captions of its three figures, and the places where
+// the dialog writes the figures in white are dark enough to read them.
+TEST_F(GeneratedAssets, IncomePictureHasCaptionsBesideDarkFigureFields) {
+    Bmp b = Load("bmp/income.bmp");
+    ASSERT_EQ(b.error, "");
+    struct Field {
+        int left, right, top;
+    };
+    const Field figures[3] = {{216, 252, 12}, {192, 252, 36}, {228, 252, 60}};
+    for (const Field& f : figures) {
+        int bright = 0;
+        for (int y = f.top; y < f.top + 12; ++y)
+            for (int x = 12; x < 120; ++x) {
+                const assettest::Px p = b.At(x, y);
+                bright += p.r > 150 && p.g > 150 && p.b > 150;
+            }
+        EXPECT_GT(bright, 20) << "caption of row " << f.top;
+        for (int y = f.top; y < f.top + 12; y += 3)
+            for (int x = f.left; x < f.right; x += 3) {
+                const assettest::Px p = b.At(x, y);
+                EXPECT_LT(p.r + p.g + p.b, 150) << "field of row " << f.top << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST_F(GeneratedAssets, TitleLogoIsKeyedOnMagentaWithTheNameAcrossTheMiddle) {
     Bmp b = Load("bmp/title_logo.bmp");
     auto magenta = [&](int x, int y) {

@@ -171,6 +171,20 @@ Image Income() {
     cairo_set_line_width(cr, 2);
     cairo_rectangle(cr, 1, 1, 262, 166);
     cairo_stroke(cr);
+    // Captions of the three figures the dialog writes right-aligned in white at rows 12, 36 and
+    // 60 (income, funds, price rate), each figure on a dark field.
+    static const char8_t* captions[3] = {u8"今回の収入", u8"軍資金", u8"相場"};
+    static const int fieldLeft[3] = {212, 188, 224};
+    for (int i = 0; i < 3; ++i) {
+        const int y = 12 + 24 * i;
+        PaintLabel(cr, captions[i], 14, y - 1, 120, 14);
+        PaintWell(cr, fieldLeft[i], y - 3, 256 - fieldLeft[i], 18);
+    }
+    SetColour(cr, {96, 108, 130});
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, 10, 92.5);
+    cairo_line_to(cr, 254, 92.5);
+    cairo_stroke(cr);
     Cells(cr, {{264, 0, 112, 32, BtnState::Normal, u8"OK"}, {264, 32, 112, 32, BtnState::Pressed, u8"OK"}});
     // Gauge bar fills by owner byte: 0 neutral, 1-8 the countries.
     for (int k = 0; k < 9; ++k) FillRect(cr, 264, 64 + 10 * k, 128, 10, SideColour(k));

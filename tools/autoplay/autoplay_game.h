@@ -118,14 +118,7 @@ inline void ApplyMapRuleClass(BRPCGame& g) {
     g.RulesInForce() = g.GetRuleClass(ruleClass).rules;
     g.RulesInForce().classNumber = static_cast<uint8_t>(ruleClass);
     // The hex index and the grids depend on the rules (rule 17 gives each layer its own slot):
-    // the entries made under the map's own options are cleared first.
-    for (int r = 0; r < g.MapHeight(); ++r) {
-        for (int c = 0; c < g.MapWidth(); ++c) {
-            BRPCHexCell& cell = g.CellAt(c, r);
-            std::fill(std::begin(cell.list), std::end(cell.list), uint16_t{0});
-            std::fill(std::begin(cell.index), std::end(cell.index), uint16_t{0});
-        }
-    }
+    // both are built anew.
     g.RebuildHexIndex(0);
     g.CreateSpatialGrids();
 }
@@ -164,7 +157,7 @@ inline Result Play(const Options& o) {
     std::mutex m;
     TimingPlayer player;
     player.Services().sleep = [](int) {};
-    player.Services().developerMode = true;
+    player.Services().developerMode = [] { return true; };
     player.Services().showReport = [&](const std::string& text, const char*) {
         std::lock_guard<std::mutex> lock(m);
         out.ghostReports.push_back("turn " + std::to_string(g.TurnState().turn) + ": " + text);

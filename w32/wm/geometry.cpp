@@ -178,11 +178,12 @@ void ActivateWindow(HWND hwnd, WORD how) {
     if (Host* h = GetHost()) h->Changed();
 }
 
-// The window is going away or hiding: activation moves to its owner or the next window.
 namespace {
 void DropFocusInside(HWND root);
 }  // namespace
 
+// The window is going away or hiding: activation moves to its owner or the next window. A child
+// window of the active one leaves its top-level window active and only gives up the focus.
 void ActivateOtherThan(HWND hwnd) {
     HWND next = nullptr;
     bool child = false;
@@ -191,7 +192,6 @@ void ActivateOtherThan(HWND hwnd) {
         Window* w = FindL(hwnd);
         Window* a = FindL(G().active);
         if (!w || !a || a != TopLevelL(w)) return;
-        // A child of the active window going away leaves the activation where it is.
         child = w != a;
     }
     if (child) {

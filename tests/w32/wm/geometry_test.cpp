@@ -162,6 +162,34 @@ TEST_F(GeometryTest, ActivationAndFocusMessagesInOrder) {
     EXPECT_EQ(GetActiveWindow(), a);
 }
 
+// A child window that hides or goes while its top-level window is active leaves that window
+// active (keys keep reaching it); only a focus the child held is taken away.
+TEST_F(GeometryTest, AChildGoingAwayLeavesItsTopLevelWindowActive) {
+    HWND main = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
+    HWND other = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 100, 100);
+    ShowWindow(main, SW_SHOW);
+    SetActiveWindow(main);
+    ASSERT_EQ(GetActiveWindow(), main);
+    HWND panel = Make(WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, main);
+    HWND inner = Make(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, panel);
+    HWND plain = Make(WS_CHILD | WS_VISIBLE, 60, 0, 10, 10, main);
+    SetFocus(inner);
+    ShowWindow(panel, SW_HIDE);
+    EXPECT_EQ(GetActiveWindow(), main);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(Seen(inner, WM_KILLFOCUS).size(), 1u);
+    DestroyWindow(panel);
+    DestroyWindow(plain);
+    EXPECT_EQ(GetActiveWindow(), main);
+    ClearSeen();
+    test::KeyDown(VK_F12);
+    const auto keys = Seen(nullptr, WM_KEYDOWN);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].hwnd, main);
+    EXPECT_EQ(keys[0].wParam, static_cast<WPARAM>(VK_F12));
+    EXPECT_TRUE(Seen(other, WM_ACTIVATE).empty());
+}
+
 TEST_F(GeometryTest, DisablingTakesFocusAndActivationReturnsToTheOwnerOnHide) {
     HWND owner = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
     HWND ctl = Make(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, owner);
