@@ -125,7 +125,7 @@ TEST(AirSeaGame, LargeMapLogShowsTransportsAndRecon) {
     EventLog log;
     BRPCThinkComputerPlayer player;
     player.Services().sleep = [](int) {};
-    player.Services().developerMode = true;
+    player.Services().developerMode = [] { return true; };
     player.Services().showReport = [&](const std::string& text, const char*) {
         std::lock_guard<std::mutex> lock(log.m);
         log.ghosts.push_back(text);

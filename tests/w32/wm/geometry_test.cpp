@@ -188,6 +188,8 @@ TEST_F(GeometryTest, AChildGoingAwayLeavesItsTopLevelWindowActive) {
     EXPECT_EQ(keys[0].hwnd, main);
     EXPECT_EQ(keys[0].wParam, static_cast<WPARAM>(VK_F12));
     EXPECT_TRUE(Seen(other, WM_ACTIVATE).empty());
+    ShowWindow(main, SW_HIDE);  // the active window itself still hands the activation on
+    EXPECT_EQ(GetActiveWindow(), other);
 }
 
 TEST_F(GeometryTest, DisablingTakesFocusAndActivationReturnsToTheOwnerOnHide) {
@@ -204,25 +206,6 @@ TEST_F(GeometryTest, DisablingTakesFocusAndActivationReturnsToTheOwnerOnHide) {
     EXPECT_EQ(GetLastActivePopup(owner), dlg);
     ShowWindow(dlg, SW_HIDE);
     EXPECT_EQ(GetActiveWindow(), owner);
-}
-
-TEST_F(GeometryTest, AChildHiddenOrDestroyedLeavesItsWindowActive) {
-    HWND other = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 0, 100, 100);
-    HWND main = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200);
-    HWND a = Make(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, main);
-    HWND b = Make(WS_CHILD | WS_VISIBLE, 20, 0, 10, 10, main);
-    ASSERT_EQ(GetActiveWindow(), main);
-    SetFocus(a);
-    ClearSeen();
-    ShowWindow(a, SW_HIDE);
-    EXPECT_EQ(GetActiveWindow(), main);  // not handed to the other window, nor to nobody
-    EXPECT_EQ(GetFocus(), nullptr);      // the hidden child lost the focus
-    EXPECT_TRUE(Seen(main, WM_ACTIVATE).empty());
-    EXPECT_TRUE(Seen(other, WM_ACTIVATE).empty());
-    DestroyWindow(b);
-    EXPECT_EQ(GetActiveWindow(), main);
-    ShowWindow(main, SW_HIDE);  // the active window itself still hands over
-    EXPECT_EQ(GetActiveWindow(), other);
 }
 
 TEST_F(GeometryTest, MetricsAndWorkAreaFollowTheVirtualScreen) {
