@@ -253,7 +253,8 @@ void BRPCMainWindow::AnswerFlowQuestion() {
 void BRPCMainWindow::BeginGameDisplay() {
     StopBgm();
     PostToMain(BRPCMsg::MainDisplayHook, 0, 0);
-    PostTo(kMap, BRPCMsg::MapStartDisplay);
+    // The panel reads the game for its game-start refresh: it is posted ahead of the map's start,
+    // which the game-flow thread posts next and waits for, so the flow has not moved on yet.
     PostTo(kPanel, BRPCMsg::PanelEnableGame);
 }
 
