@@ -258,14 +258,23 @@ void BRPCMainWindow::BeginGameDisplay() {
     PostTo(kPanel, BRPCMsg::PanelEnableGame);
 }
 
+// The status goes with the message, read here by the thread that asks (the game-flow thread
+// runs on and changes it after posting).
+void BRPCMainWindow::PostTurnStatus() {
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+    BRPCInfoPanelWindow::PackStatus(BRPCInfoPanelWindow::ReadStatus(game_), wParam, lParam);
+    PostTo(kPanel, BRPCMsg::PanelTurnStatus, wParam, lParam);
+}
+
 void BRPCMainWindow::RefreshPhaseControls() {
     PostTo(kTool, BRPCMsg::ToolRefresh);
-    PostTo(kPanel, BRPCMsg::PanelTurnStatus);
+    PostTurnStatus();
 }
 void BRPCMainWindow::DisableToolPhaseButtons() { PostTo(kTool, BRPCMsg::ToolLock); }
 void BRPCMainWindow::RefreshCountryStatus() {
     PostTo(InfoTarget(Kind::CountryInfo), BRPCMsg::ListRefresh);
-    PostTo(kPanel, BRPCMsg::PanelTurnStatus);
+    PostTurnStatus();
 }
 void BRPCMainWindow::RefreshConditionInfo() { PostTo(InfoTarget(Kind::ConditionInfo), BRPCMsg::ListRefresh); }
 void BRPCMainWindow::RefreshInfoPanelMap() { PostTo(kPanel, BRPCMsg::PanelRefreshMap); }
