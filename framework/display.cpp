@@ -354,6 +354,11 @@ HRESULT kwCDisplay::BlitCell(kwCScreen& screen, kwCSurface& image, CellSheet* sh
 
 int kwCDisplay::DrawCell(int screen, const POINT* at, int id, const RECT* src, DWORD flags) {
     auto guard = Guard();
+    // The common case: a sheet the open batch already reads, drawn at once.
+    if (cells && src && id >= 0 && id < kCellSheets && cellSheets[id].source >= 0 &&
+        cells->BltFast(at->x, at->y, cellSheets[id].source, *src, (flags & DDBLTFAST_SRCCOLORKEY) != 0) ==
+            DD_OK)
+        return 0;
     kwCScreen* back = GetScreen();
     if (!back) return -1;
     if (gdi) return DrawImage(screen, at, id, src, flags);
