@@ -47,6 +47,32 @@ void KeyedRepaint(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t{w} * h * 4);
 }
 
+// The same cells through one batch: one lock for the repaint, the sheet taken once.
+void KeyedRepaintBatched(benchmark::State& state) {
+    int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    auto display = dd::Display::Create();
+    auto sheet = display->CreateSurface(kCell * kSheetCells, kCell * kSheetCells);
+    auto back = display->CreateSurface(w, h);
+    FillSheet(*sheet->Pixels());
+    sheet->SetColorKey(0);
+    int n = 0;
+    for (auto _ : state) {
+        dd::CellBatch batch(*back);
+        int source = -1;
+        batch.UseSource(*sheet, &source);
+        for (int y = 0; y < h; y += kCell)
+            for (int x = 0; x < w; x += kCell, ++n) {
+                int c = n % (kSheetCells * kSheetCells);
+                RECT src{(c % kSheetCells) * kCell, (c / kSheetCells) * kCell, 0, 0};
+                src.right = src.left + kCell;
+                src.bottom = src.top + kCell;
+                batch.BltFast(x, y, source, src, true);
+            }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{w} * h * 4);
+}
+
 // Presenting a part of the back buffer stretched over the window (nearest neighbour).
 void StretchPresent(benchmark::State& state) {
     int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
@@ -108,6 +134,7 @@ void GdiMaskRepaint(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(KeyedRepaint)->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeyedRepaintBatched)->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 BENCHMARK(StretchPresent)->Args({800, 600})->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainCopy)->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 BENCHMARK(GdiMaskRepaint)->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);

@@ -76,6 +76,7 @@ kwCDisplay::kwCDisplay(HWND ownerWindow, int) : display(Display::Create()), owne
 
 kwCDisplay::~kwCDisplay() {
     auto guard = Guard();
+    EndCells();
     ReleaseAll();
 }
 
@@ -87,6 +88,7 @@ void kwCDisplay::ReleaseAll() {
 
 void kwCDisplay::CreateScreen(HWND window, int mode, int width, int height, int backWidth, int backHeight) {
     auto guard = Guard();
+    EndCells();
     try {
         if (ForceGdi() || gdi) Fail(2);
         auto screen = std::make_unique<kwCScreen>();
@@ -119,6 +121,7 @@ void kwCDisplay::MakeGdiScreen(HWND window, int width, int height) {
 
 void kwCDisplay::AddBlankImage(int id, int width, int height) {
     auto guard = Guard();
+    EndCells();
     auto image = std::make_unique<kwCSurface>();
     if (!gdi) {
         image->surface = display->CreateSurface(width, height);
@@ -151,6 +154,7 @@ void kwCDisplay::LoadInto(kwCSurface& image, const char* file) {
 
 void kwCDisplay::AddImage(const char* file, int id) {
     auto guard = Guard();
+    EndCells();
     auto image = std::make_unique<kwCSurface>();
     image->id = id;
     LoadInto(*image, file);
@@ -159,6 +163,7 @@ void kwCDisplay::AddImage(const char* file, int id) {
 
 void kwCDisplay::AddImageKeyed(const char* file, int id, COLORREF key) {
     auto guard = Guard();
+    EndCells();
     auto image = std::make_unique<kwCSurface>();
     image->id = id;
     LoadInto(*image, file);
@@ -180,6 +185,7 @@ int kwCDisplay::FindImage(int id) {
 
 int kwCDisplay::RemoveImage(int id) {
     auto guard = Guard();
+    EndCells();
     int i = FindImage(id);
     if (i < 0) return -1;
     images.erase(images.begin() + i);
@@ -261,10 +267,12 @@ DWORD kwCDisplay::ColorToSurfacePixel(DisplaySurface& surface, COLORREF colour) 
 }
 
 int kwCDisplay::StretchImage(int, const RECT* dst, int id, const RECT* src, DWORD flags) {
+    EndCells();
     return CopyWithImage(
         *this, id,
         [&](kwCScreen& screen, kwCSurface& image) {
-            return Retry(&image, [&] { return screen.backBuffer->Blt(dst, image.surface.get(), src, flags); });
+            return Retry(&image,
+                         [&] { return screen.backBuffer->Blt(dst, image.surface.get(), src, flags); });
         },
         [&](kwCScreen& screen, kwCSurface& image) {
             RECT d = dst ? *dst : Whole(screen.width, screen.height);
@@ -277,6 +285,7 @@ int kwCDisplay::StretchImage(int, const RECT* dst, int id, const RECT* src, DWOR
 }
 
 int kwCDisplay::DrawImage(int, const POINT* at, int id, const RECT* src, DWORD flags) {
+    EndCells();
     return CopyWithImage(
         *this, id,
         [&](kwCScreen& screen, kwCSurface& image) {
@@ -295,6 +304,7 @@ int kwCDisplay::DrawImage(int, const POINT* at, int id, const RECT* src, DWORD f
 }
 
 int kwCDisplay::CopyToImage(int, const POINT* at, int id, const RECT* src, DWORD flags) {
+    EndCells();
     return CopyWithImage(
         *this, id,
         [&](kwCScreen& screen, kwCSurface& image) {
@@ -312,8 +322,64 @@ int kwCDisplay::CopyToImage(int, const POINT* at, int id, const RECT* src, DWORD
         });
 }
 
+kwCCellRun::kwCCellRun(kwCDisplay* display) : display_(display) {
+    if (!display_) return;
+    guard_ = display_->Guard();
+    ++display_->cellRuns;
+}
+
+kwCCellRun::~kwCCellRun() {
+    if (display_ && --display_->cellRuns == 0) display_->EndCells();
+}
+
+void kwCDisplay::EndCells() {
+    cells.reset();
+    if (!cellSheetsKept) return;
+    for (CellSheet& sheet : cellSheets) sheet = CellSheet{};
+    cellSheetsKept = false;
+}
+
+HRESULT kwCDisplay::BlitCell(kwCScreen& screen, kwCSurface& image, CellSheet* sheet, int x, int y,
+                             const RECT& src, bool keyed) {
+    if (!cells) cells.emplace(*screen.backBuffer);
+    sheet->image = &image;
+    cellSheetsKept = true;
+    HRESULT hr = DD_OK;
+    if (sheet->source < 0) hr = cells->UseSource(*image.surface, &sheet->source);
+    if (hr == DD_OK) hr = cells->BltFast(x, y, sheet->source, src, keyed);
+    // A failed cell gives the pixels back, so a restore can take them.
+    if (hr != DD_OK) EndCells();
+    return hr;
+}
+
+int kwCDisplay::DrawCell(int screen, const POINT* at, int id, const RECT* src, DWORD flags) {
+    auto guard = Guard();
+    // The common case: a sheet the open batch already reads, drawn at once.
+    if (cells && src && id >= 0 && id < kCellSheets && cellSheets[id].source >= 0 &&
+        cells->BltFast(at->x, at->y, cellSheets[id].source, *src, (flags & DDBLTFAST_SRCCOLORKEY) != 0) ==
+            DD_OK)
+        return 0;
+    kwCScreen* back = GetScreen();
+    if (!back) return -1;
+    if (gdi) return DrawImage(screen, at, id, src, flags);
+    CellSheet single;
+    CellSheet* sheet = id >= 0 && id < kCellSheets ? &cellSheets[id] : &single;
+    kwCSurface* image = sheet->image;
+    if (!image) {
+        const int i = FindImage(id);
+        if (i < 0) return -1;
+        image = images[i].get();
+    }
+    const RECT s = src ? *src : Whole(image->surface->Width(), image->surface->Height());
+    const bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) != 0;
+    const HRESULT hr = Retry(image, [&] { return BlitCell(*back, *image, sheet, at->x, at->y, s, keyed); });
+    if (cellRuns == 0) EndCells();
+    return hr;
+}
+
 void kwCDisplay::Present(int screen) {
     auto guard = Guard();
+    EndCells();
     if (kwCScreen* s = GetScreen()) {
         RECT all = Whole(s->width, s->height);
         PresentRect(screen, &all);
@@ -322,6 +388,7 @@ void kwCDisplay::Present(int screen) {
 
 void kwCDisplay::PresentRect(int, const RECT* src) {
     auto guard = Guard();
+    EndCells();
     kwCScreen* screen = GetScreen();
     if (!screen) return;
     RECT s = src ? *src : Whole(screen->width, screen->height);
@@ -353,6 +420,7 @@ int* kwCDisplay::GetBackBufferSize(int out[2]) {
 
 HDC kwCDisplay::GetBackBufferDC(int) {
     auto guard = Guard();
+    EndCells();
     kwCScreen* screen = GetScreen();
     if (!screen) return nullptr;
     if (!gdi) {
@@ -369,6 +437,7 @@ HDC kwCDisplay::GetBackBufferDC(int) {
 
 void kwCDisplay::ReleaseBackBufferDC(int, HDC dc) {
     auto guard = Guard();
+    EndCells();
     kwCScreen* screen = GetScreen();
     if (!dc || !screen) return;
     if (!gdi) {
@@ -381,6 +450,7 @@ void kwCDisplay::ReleaseBackBufferDC(int, HDC dc) {
 
 HDC kwCDisplay::GetImageDC(int id) {
     auto guard = Guard();
+    EndCells();
     int i = FindImage(id);
     if (i < 0 || gdi) return nullptr;
     HDC dc = nullptr;
@@ -390,6 +460,7 @@ HDC kwCDisplay::GetImageDC(int id) {
 
 void kwCDisplay::ReleaseImageDC(int id, HDC dc) {
     auto guard = Guard();
+    EndCells();
     int i = FindImage(id);
     if (i < 0 || gdi || !dc) return;
     kwCSurface* image = images[i].get();
@@ -398,6 +469,7 @@ void kwCDisplay::ReleaseImageDC(int id, HDC dc) {
 
 void kwCDisplay::MoveScreen(int x, int y) {
     auto guard = Guard();
+    EndCells();
     kwCScreen* screen = GetScreen();
     if (!screen || gdi) return;
     RECT& d = screen->destination;
@@ -406,6 +478,7 @@ void kwCDisplay::MoveScreen(int x, int y) {
 
 void kwCDisplay::ResizeScreen(int width, int height) {
     auto guard = Guard();
+    EndCells();
     if (kwCScreen* screen = GetScreen()) {
         screen->destination.right = screen->destination.left + width;
         screen->destination.bottom = screen->destination.top + height;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,24 @@ public:
     int width = 0, height = 0;
 };
 
+class kwCDisplay;
+
+// A run of cell draws (kwCDisplay::DrawCell) for as long as it lives: the cells share one taking
+// of the display's lock and of the pixels they touch. Any other operation of the display ends
+// the batch that is open and the next cell opens a new one; while a run holds a batch its thread
+// must not draw through a DC of the back buffer or of an image. Null display: nothing.
+class kwCCellRun {
+public:
+    explicit kwCCellRun(kwCDisplay* display);
+    ~kwCCellRun();
+    kwCCellRun(const kwCCellRun&) = delete;
+    kwCCellRun& operator=(const kwCCellRun&) = delete;
+
+private:
+    kwCDisplay* display_;
+    std::unique_lock<std::recursive_mutex> guard_;
+};
+
 class kwCDisplay {
 public:
     kwCDisplay(w32::HWND owner, int mode);
@@ -68,6 +87,9 @@ public:
     int StretchImage(int screen, const w32::RECT* dst, int id, const w32::RECT* src, w32::DWORD flags);
     int DrawImage(int screen, const w32::POINT* at, int id, const w32::RECT* src, w32::DWORD flags);
     int CopyToImage(int screen, const w32::POINT* at, int id, const w32::RECT* src, w32::DWORD flags);
+    // DrawImage of one cell of a sheet, the same pixels, made for many small cells: within a
+    // kwCCellRun they share one batch, outside one the cell is a batch of its own.
+    int DrawCell(int screen, const w32::POINT* at, int id, const w32::RECT* src, w32::DWORD flags);
     void Present(int screen);
     void PresentRect(int screen, const w32::RECT* src);
 
@@ -89,6 +111,17 @@ public:
     static w32::DWORD ColorToSurfacePixel(w32::dd::DisplaySurface& surface, w32::COLORREF colour);
 
 private:
+    friend class kwCCellRun;
+    // A sheet as the open batch knows it: looked up once, added to the batch once.
+    struct CellSheet {
+        kwCSurface* image = nullptr;
+        int source = -1;
+    };
+    static constexpr int kCellSheets = 64;  // image numbers below this are kept in cellSheets
+    void EndCells();
+    w32::dd::HRESULT BlitCell(kwCScreen& screen, kwCSurface& image, CellSheet* sheet, int x, int y,
+                              const w32::RECT& src, bool keyed);
+
     void ReleaseAll();
     void MakeGdiScreen(w32::HWND window, int width, int height);
     void CopyBitmapToSurface(w32::dd::DisplaySurface* surface, kwCBitmap* bitmap);
@@ -105,4 +138,8 @@ private:
     std::vector<std::unique_ptr<kwCScreen>> screens;
     std::vector<std::unique_ptr<kwCSurface>> images;
     w32::HWND owner;
+    int cellRuns = 0;  // kwCCellRun nesting
+    std::optional<w32::dd::CellBatch> cells;
+    CellSheet cellSheets[kCellSheets];
+    bool cellSheetsKept = false;
 };

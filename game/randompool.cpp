@@ -1,5 +1,6 @@
 #include "game/randompool.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -105,6 +106,18 @@ bool BRPCDirtyHexGrid::IsMarked(int c, int r) const {
     if (!Inside(c, r)) return true;
     const size_t n = static_cast<size_t>(c) + static_cast<size_t>(r) * width_;
     return (bits_[n / 8] >> (n % 8)) & 1u;
+}
+
+void BRPCDirtyHexGrid::MarkRow(int r, int c0, int c1) {
+    c0 = std::max(c0, 0);
+    c1 = std::min(c1, width_);
+    if (r < 0 || r >= height_ || c0 >= c1) return;
+    // The row's hexes are consecutive bits: partial bytes at the ends, whole bytes between.
+    size_t n = static_cast<size_t>(c0) + static_cast<size_t>(r) * width_;
+    const size_t end = static_cast<size_t>(c1) + static_cast<size_t>(r) * width_;
+    for (; n < end && n % 8; ++n) bits_[n / 8] |= static_cast<uint8_t>(1u << (n % 8));
+    for (; n + 8 <= end; n += 8) bits_[n / 8] = 0xFF;
+    for (; n < end; ++n) bits_[n / 8] |= static_cast<uint8_t>(1u << (n % 8));
 }
 
 int BRPCDirtyHexGrid::MarkAll() {

@@ -78,6 +78,8 @@ class BRPCDirtyHexGrid {
     void Clear(int c, int r);
     // Off-grid hexes answer true.
     bool IsMarked(int c, int r) const;
+    // Mark of columns [c0, c1) of row r, the part on the grid.
+    void MarkRow(int r, int c0, int c1);
     // Sets every byte and returns the byte count.
     int MarkAll();
 

@@ -461,7 +461,10 @@ int BRPCInfoPanelWindow::OnMessage(kwCMessage* msg) {
                 SyncTroopLayerButtons();
                 return handled();
             case BRPCMsg::PanelTurnStatus:
-                DrawStatus();
+                if (msg->wParam & kPackedStatus)
+                    DrawStatus(UnpackStatus(msg->wParam, msg->lParam));
+                else
+                    DrawStatus();
                 return handled();
             case BRPCMsg::PanelJammingMarks:
                 SyncJammingButtons();

@@ -5,6 +5,7 @@
 // panel changes no game state: its buttons post requests to the main window.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "framework/bitmap.h"
@@ -20,6 +21,16 @@ constexpr int ReconFirst = 1004, TroopLayerFirst = 1009;  // five each
 constexpr int JammingFirst = 1014, ZocFirst = 1017;       // three each
 constexpr int First = 1000, Last = 1019;
 }  // namespace BRPCPanelId
+
+// What the status section shows, read from the game by the thread that owns it at the time:
+// the game-flow thread reads it when it asks for a refresh, so the panel draws it later without
+// touching the turn state the flow goes on writing.
+struct BRPCPanelStatus {
+    int turn = 0, phase = 0, current = 9, viewer = 8;
+    int32_t funds = 0;
+    int priceRate = 0;
+    uint8_t sides = 0;  // the countries taking part, one bit each
+};
 
 class BRPCInfoPanelWindow : public kwCWindow {
 public:
@@ -43,8 +54,13 @@ public:
     // The view's top-left for a mini-map point, kept inside the map.
     void PointToViewOrigin(int x, int y, int& col, int& row) const;
 
-    // Sections.
+    // Sections. DrawStatus() reads the game now; the refresh message carries a packed status.
     void DrawStatus();
+    void DrawStatus(const BRPCPanelStatus& status);
+    static BRPCPanelStatus ReadStatus(const BRPCGame& game);
+    static void PackStatus(const BRPCPanelStatus& status, uintptr_t& wParam, intptr_t& lParam);
+    static BRPCPanelStatus UnpackStatus(uintptr_t wParam, intptr_t lParam);
+    static constexpr uintptr_t kPackedStatus = uintptr_t{1} << 63;  // set in a packed wParam
     void ShowTroop(int list, int index);
     void ShowHex(int col, int row);
     void ShowMoveType(bool onlyOnHex);

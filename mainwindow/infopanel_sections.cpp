@@ -105,10 +105,51 @@ const BRPCTroop* BRPCInfoPanelWindow::VisibleTroop(int list, int index) const {
     return troop;
 }
 
-void BRPCInfoPanelWindow::DrawStatus() {
+BRPCPanelStatus BRPCInfoPanelWindow::ReadStatus(const BRPCGame& game) {
+    BRPCPanelStatus s;
+    const BRPCTurnState& turn = game.TurnState();
+    s.turn = turn.turn;
+    s.phase = turn.phase;
+    s.current = turn.current;
+    s.viewer = turn.viewer;
+    if (s.current >= 0 && s.current < 8) {
+        s.funds = game.GetCountry(s.current).funds;
+        s.priceRate = game.GetCountry(s.current).priceRate;
+    }
+    for (int i = 0; i < 8; ++i) {
+        const BRPCCountry& c = game.GetCountry(i);
+        if (c.player != 0 && c.participation == 1) s.sides |= static_cast<uint8_t>(1u << i);
+    }
+    return s;
+}
+
+// wParam: turn (16 bits), phase, current, viewer, sides (8 bits each), the packed flag;
+// lParam: funds (32 bits), price rate (16 bits).
+void BRPCInfoPanelWindow::PackStatus(const BRPCPanelStatus& s, uintptr_t& wParam, intptr_t& lParam) {
+    wParam = kPackedStatus | (uintptr_t(s.turn & 0xFFFF)) | (uintptr_t(s.phase & 0xFF) << 16) |
+             (uintptr_t(s.current & 0xFF) << 24) | (uintptr_t(s.viewer & 0xFF) << 32) |
+             (uintptr_t(s.sides) << 40);
+    lParam = static_cast<intptr_t>(uint64_t(uint32_t(s.funds)) | (uint64_t(s.priceRate & 0xFFFF) << 32));
+}
+
+BRPCPanelStatus BRPCInfoPanelWindow::UnpackStatus(uintptr_t wParam, intptr_t lParam) {
+    BRPCPanelStatus s;
+    s.turn = static_cast<int>(wParam & 0xFFFF);
+    s.phase = static_cast<int>((wParam >> 16) & 0xFF);
+    s.current = static_cast<int>((wParam >> 24) & 0xFF);
+    s.viewer = static_cast<int>((wParam >> 32) & 0xFF);
+    s.sides = static_cast<uint8_t>((wParam >> 40) & 0xFF);
+    const uint64_t l = static_cast<uint64_t>(lParam);
+    s.funds = static_cast<int32_t>(static_cast<uint32_t>(l));
+    s.priceRate = static_cast<int>((l >> 32) & 0xFFFF);
+    return s;
+}
+
+void BRPCInfoPanelWindow::DrawStatus() { DrawStatus(ReadStatus(game_)); }
+
+void BRPCInfoPanelWindow::DrawStatus(const BRPCPanelStatus& turn) {
     if (!panel_ || !strip_ || !statusBack_) return;
     SectionPainter p(hwnd, *panel_, *statusBack_, kStatusTop, game_.GetFont(kNormalFont12));
-    const BRPCTurnState& turn = game_.TurnState();
     const int current = turn.current;
     if (!game_.Requests().notificationsActive || current > 8) return;
     const int viewer = turn.viewer;
@@ -123,17 +164,15 @@ void BRPCInfoPanelWindow::DrawStatus() {
             p.Text("--", 48, 208, 108, 220, DT_RIGHT);
             p.Text("--", 160, 208, 200, 220, DT_RIGHT);
         } else {
-            const BRPCCountry& c = game_.GetCountry(current);
-            p.Text(figures ? Format("%d", c.funds).c_str() : "?????????", 48, 208, 108, 220, DT_RIGHT);
+            p.Text(figures ? Format("%d", turn.funds).c_str() : "?????????", 48, 208, 108, 220, DT_RIGHT);
             const std::string price = !game_.GetRule(9) ? "--"
-                                      : figures         ? Format("%d%%", c.priceRate)
+                                      : figures         ? Format("%d%%", turn.priceRate)
                                                         : "???%";
             p.Text(price.c_str(), 160, 208, 200, 220, DT_RIGHT);
         }
     }
     for (int i = 0; i < 8; ++i) {
-        const BRPCCountry& c = game_.GetCountry(i);
-        if (c.player == 0 || c.participation != 1) continue;
+        if (!(turn.sides & (1u << i))) continue;
         p.Picture(8 + 24 * i, 228, strip_.get(), 24 * i, i == current ? 60 : 48, 24, 12);
     }
 }

@@ -275,18 +275,28 @@ void BRPCMainWindow::AnswerFlowQuestion() {
 void BRPCMainWindow::BeginGameDisplay() {
     StopBgm();
     PostToMain(BRPCMsg::MainDisplayHook, 0, 0);
-    PostTo(kMap, BRPCMsg::MapStartDisplay);
+    // The panel reads the game for its game-start refresh: it is posted ahead of the map's start,
+    // which the game-flow thread posts next and waits for, so the flow has not moved on yet.
     PostTo(kPanel, BRPCMsg::PanelEnableGame);
+}
+
+// The status goes with the message, read here by the thread that asks (the game-flow thread
+// runs on and changes it after posting).
+void BRPCMainWindow::PostTurnStatus() {
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+    BRPCInfoPanelWindow::PackStatus(BRPCInfoPanelWindow::ReadStatus(game_), wParam, lParam);
+    PostTo(kPanel, BRPCMsg::PanelTurnStatus, wParam, lParam);
 }
 
 void BRPCMainWindow::RefreshPhaseControls() {
     PostTo(kTool, BRPCMsg::ToolRefresh);
-    PostTo(kPanel, BRPCMsg::PanelTurnStatus);
+    PostTurnStatus();
 }
 void BRPCMainWindow::DisableToolPhaseButtons() { PostTo(kTool, BRPCMsg::ToolLock); }
 void BRPCMainWindow::RefreshCountryStatus() {
     PostTo(InfoTarget(Kind::CountryInfo), BRPCMsg::ListRefresh);
-    PostTo(kPanel, BRPCMsg::PanelTurnStatus);
+    PostTurnStatus();
 }
 void BRPCMainWindow::RefreshConditionInfo() { PostTo(InfoTarget(Kind::ConditionInfo), BRPCMsg::ListRefresh); }
 void BRPCMainWindow::RefreshInfoPanelMap() { PostTo(kPanel, BRPCMsg::PanelRefreshMap); }

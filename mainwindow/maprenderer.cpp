@@ -48,7 +48,7 @@ void BRPCMapWindow::DrawSprite(int x, int y, int slot, const RECT& src) {
     const DWORD flags = plain ? dd::DDBLTFAST_WAIT : (dd::DDBLTFAST_SRCCOLORKEY | dd::DDBLTFAST_WAIT);
     POINT at{x, y};
     try {
-        display_->DrawImage(0, &at, slot, &s, flags);
+        display_->DrawCell(0, &at, slot, &s, flags);
     } catch (kwCError* e) {
         delete e;
         // A failed sprite leaves the hex as it was; the next repaint tries again.
@@ -94,9 +94,6 @@ void BRPCMapWindow::DrawView() {
     const int cols = CeilDiv(W, c), rows = CeilDiv(H, s);
     presentingAllowed_ = false;
     BRPCDirtyHexGrid* dirty = game_.DirtyHexes();
-    auto mark = [dirty](int col, int row) {
-        if (dirty) dirty->Mark(col, row);
-    };
 
     // Move what stays visible instead of drawing it again.
     if (lastCol_ != -1 && lastCell_ == c && (scrollCol_ != lastCol_ || scrollRow_ != lastRow_)) {
@@ -127,23 +124,27 @@ void BRPCMapWindow::DrawView() {
     }
 
     const int mapW = game_.MapWidth(), mapH = game_.MapHeight();
-    for (int r = 0; r < std::min(scrollRow_ - 1, mapH); ++r)
-        for (int col = 0; col < mapW; ++col) mark(col, r);
-    for (int i = -1; i < rows; ++i) {
-        const int r = scrollRow_ + i, y = i * s;
-        for (int j = -1; j < cols; ++j) {
-            const int col = scrollCol_ + j, x = j * c + (r & 1) * (c / 2);
-            DrawHex(x, y, col, r);
-            if (!dirty) continue;
-            if (x >= 0 && x + c <= W && y >= 0 && y + c <= H)
-                dirty->Clear(col, r);
-            else
-                dirty->Mark(col, r);
+    if (dirty)
+        for (int r = 0; r < std::min(scrollRow_ - 1, mapH); ++r) dirty->MarkRow(r, 0, mapW);
+    {
+        // Every cell of the view in one run of the display: one lock, each sheet looked up once.
+        kwCCellRun run(display_.get());
+        for (int i = -1; i < rows; ++i) {
+            const int r = scrollRow_ + i, y = i * s;
+            for (int j = -1; j < cols; ++j) {
+                const int col = scrollCol_ + j, x = j * c + (r & 1) * (c / 2);
+                DrawHex(x, y, col, r);
+                if (!dirty) continue;
+                if (x >= 0 && x + c <= W && y >= 0 && y + c <= H)
+                    dirty->Clear(col, r);
+                else
+                    dirty->Mark(col, r);
+            }
+            MarkRowDirtyOutside(r, cols);
         }
-        MarkRowDirtyOutside(r, cols);
     }
-    for (int r = std::max(scrollRow_ + rows, 0); r < mapH; ++r)
-        for (int col = 0; col < mapW; ++col) mark(col, r);
+    if (dirty)
+        for (int r = std::max(scrollRow_ + rows, 0); r < mapH; ++r) dirty->MarkRow(r, 0, mapW);
 
     // Without labels nothing is written: the back buffer's DC is not even taken.
     if (LabelsShown()) {
@@ -170,8 +171,8 @@ void BRPCMapWindow::DrawView() {
 void BRPCMapWindow::MarkRowDirtyOutside(int row, int cols) {
     BRPCDirtyHexGrid* dirty = game_.DirtyHexes();
     if (!dirty || row < 0 || row >= game_.MapHeight()) return;
-    for (int col = 0; col <= scrollCol_ - 2 && col < game_.MapWidth(); ++col) dirty->Mark(col, row);
-    for (int col = std::max(scrollCol_ + cols, 0); col < game_.MapWidth(); ++col) dirty->Mark(col, row);
+    dirty->MarkRow(row, 0, std::min(scrollCol_ - 1, game_.MapWidth()));
+    dirty->MarkRow(row, std::max(scrollCol_ + cols, 0), game_.MapWidth());
 }
 
 void BRPCMapWindow::RepaintHex(int col, int row) {
@@ -185,7 +186,10 @@ void BRPCMapWindow::DrawHexWithRowLabels(int col, int row) {
     const bool kept = presentingAllowed_;
     presentingAllowed_ = false;
     const BRPCViewPoint p = HexToPixel(col, row);
-    DrawHex(p.x, p.y, col, row);
+    {
+        kwCCellRun run(display_.get());
+        DrawHex(p.x, p.y, col, row);
+    }
     if (IsHexInView(col, row) && game_.DirtyHexes()) game_.DirtyHexes()->Clear(col, row);
     const int c = CellSize();
     const int cols = CeilDiv(view_.right - view_.left, c);

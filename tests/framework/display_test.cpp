@@ -3,6 +3,7 @@
 #include "framework/display.h"
 
 #include <thread>
+#include <vector>
 
 #include "tests/framework/draw_fixture.h"
 #include "w32/wm/test.h"
@@ -174,6 +175,63 @@ TEST_P(DisplayTest, MoveScreenAndLocksFollowTheMode) {
     EXPECT_EQ(display->GetImageDC(7), nullptr);
 }
 
+// Cells, in a run or alone, draw what DrawImage draws; the display's other operations inside a
+// run (a DC of the back buffer, an image added) work and the cells after them still draw.
+TEST_P(DisplayTest, CellsDrawWhatDrawImageDraws) {
+    display->AddImageKeyed(sheet.c_str(), 1, 0x2000000);
+    display->AddImage(green.c_str(), 70);  // a number above the display's kept sheets
+    struct Cell {
+        int x, y, id;
+        RECT src;
+        DWORD flags;
+    } cells[] = {{3, 2, 1, {4, 0, 8, 4}, DDBLTFAST_SRCCOLORKEY},
+                 {40, 7, 1, {0, 0, 8, 4}, 0},
+                 {60, 45, 1, {0, 0, 8, 4}, DDBLTFAST_SRCCOLORKEY},
+                 {-3, 20, 70, {0, 0, 8, 4}, 0},
+                 {9, 30, 1, {2, 1, 20, 20}, DDBLTFAST_SRCCOLORKEY}};
+    auto picture = [&] {
+        std::vector<COLORREF> p;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) p.push_back(Back(x, y));
+        return p;
+    };
+    for (const Cell& c : cells) {
+        POINT at{c.x, c.y};
+        display->DrawImage(0, &at, c.id, &c.src, c.flags);
+    }
+    const std::vector<COLORREF> expected = picture();
+    Clear();
+    for (const Cell& c : cells) {
+        POINT at{c.x, c.y};
+        EXPECT_EQ(display->DrawCell(0, &at, c.id, &c.src, c.flags), 0);
+    }
+    EXPECT_EQ(picture(), expected);
+    Clear();
+    {
+        kwCCellRun run(display.get());
+        kwCCellRun nested(display.get());
+        for (const Cell& c : cells) {
+            POINT at{c.x, c.y};
+            EXPECT_EQ(display->DrawCell(0, &at, c.id, &c.src, c.flags), 0);
+            EXPECT_EQ(Back(0, 47), kBg);  // a DC of the back buffer between two cells
+        }
+        POINT at{0, 0};
+        EXPECT_EQ(display->DrawCell(0, &at, 5, nullptr, 0), -1);  // no such image
+        display->AddBlankImage(5, 4, 4);
+        EXPECT_EQ(display->DrawCell(0, &at, 5, nullptr, 0), 0);
+    }
+    Clear();
+    {
+        kwCCellRun run(display.get());
+        for (const Cell& c : cells) {
+            POINT at{c.x, c.y};
+            display->DrawCell(0, &at, c.id, &c.src, c.flags);
+        }
+    }
+    EXPECT_EQ(picture(), expected);
+    kwCCellRun none(nullptr);
+}
+
 TEST_P(DisplayTest, TimerThreadAndWindowThreadShareTheLock) {
     display->AddImage(sheet.c_str(), 1);
     RECT all{0, 0, 8, 4};
@@ -207,6 +265,14 @@ TEST_P(SurfaceModeTest, LostSurfacesAreRestoredAndReloadedBeforeTheDraw) {
     EXPECT_FALSE(image->surface->IsLost());
     EXPECT_EQ(Back(1, 0), Sheet(1, 0));  // reloaded from its file
     EXPECT_EQ(Back(40, 40), 0u);         // the restored back buffer came back cleared
+    // The same for a cell in the middle of a run: the run lets go, the surfaces come back.
+    kwCCellRun run(display.get());
+    POINT second{10, 0};
+    EXPECT_EQ(display->DrawCell(0, &at, 1, &all, 0), 0);
+    dd::SimulateSurfaceLoss(*image->surface);
+    EXPECT_EQ(display->DrawCell(0, &second, 1, &all, 0), 0);
+    EXPECT_FALSE(image->surface->IsLost());
+    EXPECT_EQ(Back(11, 0), Sheet(1, 0));
 }
 
 TEST_P(SurfaceModeTest, ColorToSurfacePixelGivesTheRgbValueAndPutsThePixelBack) {

@@ -122,4 +122,21 @@ TEST(DirtyHexGrid, BitsAndEdges) {
     EXPECT_TRUE(g.IsMarked(1, 1));
 }
 
+// A marked run of a row equals marking its hexes one by one, across byte edges and clipped to
+// the grid, and leaves every other hex alone.
+TEST(DirtyHexGrid, MarkRowEqualsMarkingEachHex) {
+    struct Case {
+        int r, c0, c1;
+    } cases[] = {{0, 0, 13}, {1, 3, 11}, {2, 7, 9},   {1, -4, 2}, {3, 10, 40},
+                 {2, 5, 5},  {2, 6, 4},  {-1, 0, 13}, {4, 0, 13}};
+    for (const Case& k : cases) {
+        BRPCDirtyHexGrid run(13, 4), each(13, 4);
+        run.MarkRow(k.r, k.c0, k.c1);
+        for (int c = k.c0; c < k.c1; ++c) each.Mark(c, k.r);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 13; ++c)
+                EXPECT_EQ(run.IsMarked(c, r), each.IsMarked(c, r)) << k.r << " " << k.c0 << "-" << k.c1;
+    }
+}
+
 }  // namespace

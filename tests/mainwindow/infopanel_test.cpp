@@ -1,5 +1,6 @@
 // The info panel: the mini-map's place and scale, the view frame after scrolls, dragging the
 // frame, the toggles' latches, and what the unit section gives away of hostile units.
+#include <tuple>
 #include <vector>
 
 #include "framework/controls.h"
@@ -192,6 +193,34 @@ TEST_F(PanelTest, AnotherCountrysFundsAreHiddenUnlessTheRuleOpensThem) {
     const std::vector<COLORREF> own = funds(0, 0);
     EXPECT_NE(funds(1, 0), own);  // "?????????"
     EXPECT_EQ(funds(1, 1), own);
+}
+
+// The refresh the game-flow thread asks for shows the status as it was when asked, whatever the
+// game holds by the time the panel draws; the status survives its packing whole.
+TEST_F(PanelTest, TheTurnStatusShowsWhatWasReadWhenItWasAsked) {
+    Load("duel.hxm");
+    game->TurnState().current = 0;
+    game->TurnState().viewer = 0;
+    uintptr_t w = 0;
+    intptr_t l = 0;
+    BRPCInfoPanelWindow::PackStatus(BRPCInfoPanelWindow::ReadStatus(*game), w, l);
+    Send(BRPCMsg::PanelTurnStatus);
+    const std::vector<COLORREF> asked = Pixels(8, 184, 200, 244);
+    game->GetCountry(0).funds += 4321;
+    game->TurnState().turn = static_cast<uint16_t>(game->TurnState().turn + 7);
+    Send(BRPCMsg::PanelTurnStatus, w, l);
+    EXPECT_EQ(Pixels(8, 184, 200, 244), asked);
+    Send(BRPCMsg::PanelTurnStatus);
+    EXPECT_NE(Pixels(8, 184, 200, 244), asked);
+
+    for (const BRPCPanelStatus& s : {BRPCPanelStatus{999, 6, 8, 7, -2147483647 - 1, 200, 0xA5},
+                                     BRPCPanelStatus{65535, 255, 0, 255, 2147483647, 65535, 0xFF}}) {
+        BRPCInfoPanelWindow::PackStatus(s, w, l);
+        EXPECT_TRUE(w & BRPCInfoPanelWindow::kPackedStatus);
+        const BRPCPanelStatus u = BRPCInfoPanelWindow::UnpackStatus(w, l);
+        EXPECT_EQ(std::tie(u.turn, u.phase, u.current, u.viewer, u.funds, u.priceRate, u.sides),
+                  std::tie(s.turn, s.phase, s.current, s.viewer, s.funds, s.priceRate, s.sides));
+    }
 }
 
 TEST_F(PanelTest, TheHexSectionShowsItsCoordinatesAndKeepsOffTheMap) {

@@ -1,5 +1,6 @@
 // The main window's sound slots and music, its owned windows, the close during a battle, the
 // display change and the replies to the game-flow thread's requests.
+#include <atomic>
 #include <thread>
 
 #include "framework/error.h"
@@ -167,7 +168,8 @@ TEST_F(MainTest, RequestsAreAnsweredAfterTheirWork) {
     MakeMain();
     // The flow thread's Yes/No question is asked over the main window and answered by slot.
     boxAnswer = IDYES;
-    int answer = -1;
+    // The helper thread writes the answer while this thread polls it.
+    std::atomic<int> answer{-1};
     std::thread flow([&] {
         answer = game->Requests().Await(BRPCRequestSlot::Question, [this] {
             return main->PostQuestion("部隊の生産指示を行いますか？", "確認");

@@ -1,6 +1,7 @@
 // The new-game road in the headless host, from the command to the first turn, compared with a
 // game built directly; the briefing's pages and buttons; the map settings' lists, refusals,
 // writes and cancel.
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -66,11 +67,17 @@ protected:
                 ClickItem(d, id);
             });
     }
+    // Starts play with the flow thread telling this thread when it runs the first turn's phases
+    // (its turn state is its own while it runs).
+    void StartPlay(BRPCGame& g) {
+        g.flowPhaseObserver = [this](int, int) { inFirstTurn = true; };
+        g.StartGamePlay();
+    }
     // Waits (bounded) until the flow thread is in its first turn; its pauses run on the clock.
-    static bool ReachesFirstTurn(BRPCGame& g) {
+    bool ReachesFirstTurn() {
         w32::clk::SetSleepAdvances(true);
         for (int i = 0; i < 2000; ++i) {
-            if (g.TurnState().turn >= 1) return true;
+            if (inFirstTurn) return true;
             test::AdvanceTime(1);  // a pause begun before the switch ends on the next tick
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -83,6 +90,7 @@ protected:
         w32::clk::SetSleepAdvances(false);
     }
     fs::path folder;
+    std::atomic<bool> inFirstTurn{false};
 };
 
 TEST_F(FlowTest, NewMapFromTheCommandToTheFirstTurnIsTheDirectlyBuiltGame) {
@@ -100,7 +108,7 @@ TEST_F(FlowTest, NewMapFromTheCommandToTheFirstTurnIsTheDirectlyBuiltGame) {
     BRPCNewGameFlowHooks hooks;
     hooks.startPlay = [&] {
         atStart = Image(g);
-        g.StartGamePlay();
+        StartPlay(g);
     };
     BRPCNewGameFlow flow(owner.get(), g, &svc, hooks);
     std::vector<std::function<void()>> s;
@@ -109,7 +117,7 @@ TEST_F(FlowTest, NewMapFromTheCommandToTheFirstTurnIsTheDirectlyBuiltGame) {
     Script(s);
     ASSERT_TRUE(flow.Run(0));
     EXPECT_EQ(titles, 1);
-    EXPECT_TRUE(ReachesFirstTurn(g));
+    EXPECT_TRUE(ReachesFirstTurn());
     StopPlay(g);
 
     auto direct = OtherGame();
@@ -129,7 +137,7 @@ TEST_F(FlowTest, NewCampaignStartsItsFirstStageFromAnyBriefingPageWithEnter) {
     BRPCNewGameFlowHooks hooks;
     hooks.startPlay = [&] {
         atStart = Image(g);
-        g.StartGamePlay();
+        StartPlay(g);
     };
     BRPCNewGameFlow flow(owner.get(), g, &services, hooks);
     Script({[] { ClickItem(GetActiveWindow(), 1000); },
@@ -141,7 +149,7 @@ TEST_F(FlowTest, NewCampaignStartsItsFirstStageFromAnyBriefingPageWithEnter) {
             }});
     ASSERT_TRUE(flow.Run(1));
     EXPECT_TRUE(g.IsCampaign());
-    EXPECT_TRUE(ReachesFirstTurn(g));
+    EXPECT_TRUE(ReachesFirstTurn());
     StopPlay(g);
 
     auto direct = OtherGame();

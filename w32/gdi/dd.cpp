@@ -166,6 +166,87 @@ HRESULT DisplaySurface::BltFast(int x, int y, DisplaySurface* src, const RECT* s
     return BltLocked(&d, src, &s, (flags & DDBLTFAST_SRCCOLORKEY) ? DDBLT_KEYSRC : 0);
 }
 
+CellBatch::CellBatch(DisplaySurface& dst)
+    : dst_(dst), display_(dst.display_->Mutex()), dstPixels_(dst.pixels_->mutex) {
+    bounds_ = dst.Bounds();
+    origin_ = dst.Origin();
+}
+
+CellBatch::~CellBatch() {
+    if (drawn_) dst_.Changed();
+}
+
+HRESULT CellBatch::UseSource(DisplaySurface& src, int* index) {
+    if (!index) return DDERR_INVALIDPARAMS;
+    if (src.display_ != dst_.display_) return DDERR_INVALIDPARAMS;
+    for (size_t i = 0; i < sources_.size(); ++i)
+        if (sources_[i].surface == &src) {
+            *index = static_cast<int>(i);
+            return DD_OK;
+        }
+    Source held{&src, {}};
+    if (src.pixels_ != dst_.pixels_) {
+        // Sheets are taken in the order the blits first read them, so a sheet is only tried:
+        // when another thread holds it, the batch lets go of its sheets and takes them all again
+        // in address order, never waiting for one while holding another out of that order.
+        held.pixels = std::unique_lock<std::mutex>(src.pixels_->mutex, std::try_to_lock);
+        if (!held.pixels.owns_lock()) {
+            std::vector<std::unique_lock<std::mutex>*> all;
+            for (Source& s : sources_)
+                if (s.pixels.owns_lock()) {
+                    s.pixels.unlock();
+                    all.push_back(&s.pixels);
+                }
+            all.push_back(&held.pixels);
+            std::sort(all.begin(), all.end(), [](auto* a, auto* b) { return a->mutex() < b->mutex(); });
+            for (auto* l : all) l->lock();
+        }
+    }
+    sources_.push_back(std::move(held));
+    *index = static_cast<int>(sources_.size() - 1);
+    return DD_OK;
+}
+
+HRESULT CellBatch::BltFast(int x, int y, int source, const RECT& srcRect, bool keyed) {
+    if (source < 0 || static_cast<size_t>(source) >= sources_.size()) return DDERR_INVALIDPARAMS;
+    DisplaySurface& src = *sources_[source].surface;
+    // Loss and locks change only under the display's lock, which the batch holds.
+    if (dst_.lost_ || src.lost_) return DDERR_SURFACELOST;
+    if (dst_.locked_ || src.locked_) return DDERR_SURFACEBUSY;
+    gdi::Surface& dp = *dst_.pixels_;
+    const gdi::Surface& sp = *src.pixels_;
+    const POINT so = src.Origin();
+    const int64_t w = int64_t{srcRect.right} - srcRect.left, h = int64_t{srcRect.bottom} - srcRect.top;
+    const int64_t dx = int64_t{x} + origin_.x, dy = int64_t{y} + origin_.y;
+    const int64_t sx = int64_t{srcRect.left} + so.x, sy = int64_t{srcRect.top} + so.y;
+    drawn_ = true;
+    if (w <= 0 || h <= 0 || &dp == &sp || dp.bpp != 32 || sp.bpp != 32) {
+        // What is not a plain copy between two surfaces takes the general blit.
+        gdi::BlitContext ctx;
+        if (keyed && src.keyed_) ctx.srcKey = gdi::RgbToColor(src.key_);
+        RECT d{Sat(dx), Sat(dy), Sat(dx + w), Sat(dy + h)};
+        RECT s{Sat(sx), Sat(sy), Sat(sx + w), Sat(sy + h)};
+        gdi::Blit(dp, bounds_, d.left, d.top, d.right - d.left, d.bottom - d.top, &sp, s.left, s.top,
+                  s.right - s.left, s.bottom - s.top, 0x00CC0020, ctx);
+        return DD_OK;
+    }
+    // The destination clipped to its bounds, then to where the source has pixels.
+    const int64_t offX = sx - dx, offY = sy - dy;
+    const int64_t left = std::max({dx, int64_t{bounds_.left}, int64_t{0}, -offX});
+    const int64_t right = std::min({dx + w, int64_t{bounds_.right}, int64_t{dp.width}, sp.width - offX});
+    const int64_t top = std::max({dy, int64_t{bounds_.top}, int64_t{0}, -offY});
+    const int64_t bottom = std::min({dy + h, int64_t{bounds_.bottom}, int64_t{dp.height}, sp.height - offY});
+    if (left >= right || top >= bottom) return DD_OK;
+    const int t = static_cast<int>(top), rows = static_cast<int>(bottom - top),
+              st = static_cast<int>(top + offY);
+    const ptrdiff_t dStride = rows > 1 ? dp.Row32(t + 1) - dp.Row32(t) : 0;
+    const ptrdiff_t sStride = rows > 1 ? sp.Row32(st + 1) - sp.Row32(st) : 0;
+    const uint32_t key = src.key_;
+    gdi::CopyRect32(dp.Row32(t) + left, dStride, sp.Row32(st) + (left + offX), sStride,
+                    static_cast<int>(right - left), rows, keyed && src.keyed_ ? &key : nullptr);
+    return DD_OK;
+}
+
 void DisplaySurface::SetColorKey(uint32_t pixel) {
     std::lock_guard<std::recursive_mutex> g(display_->Mutex());
     keyed_ = true;

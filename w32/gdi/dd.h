@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "w32/gdi/surface.h"
 #include "w32/types.h"
@@ -46,6 +47,7 @@ struct Placement {
 };
 
 class Display;
+class CellBatch;
 
 class DisplaySurface {
 public:
@@ -93,6 +95,7 @@ private:
     HRESULT BltLocked(const RECT* dst, DisplaySurface* src, const RECT* srcRect, DWORD flags);
 
     friend class Display;
+    friend class CellBatch;
     DisplaySurface(std::shared_ptr<Display> display, gdi::SurfacePtr pixels, bool primary);
     RECT Bounds() const;  // drawable rectangle in pixel-surface coordinates
     POINT Origin() const;
@@ -126,6 +129,37 @@ public:
 private:
     Display() = default;
     std::recursive_mutex mutex_;
+};
+
+// Many small blits from sheets onto one surface (the cells of a sprite map) under one taking of
+// the display's lock: the destination's bounds and pixels are taken once, each sheet's once when
+// a blit first reads it, and each blit only clips and copies. Every blit draws what BltFast of
+// the same arguments draws. The pixels stay held until the batch ends, so while it is open its
+// thread draws on these surfaces through nothing else (a DC of one of them would wait for it).
+class CellBatch {
+public:
+    explicit CellBatch(DisplaySurface& dst);
+    ~CellBatch();
+    CellBatch(const CellBatch&) = delete;
+    CellBatch& operator=(const CellBatch&) = delete;
+
+    // A sheet of the same display for the blits below: its number in *index.
+    HRESULT UseSource(DisplaySurface& src, int* index);
+    // The sheet's rectangle copied to (x, y); keyed leaves out the sheet's colour-key pixels.
+    HRESULT BltFast(int x, int y, int source, const RECT& srcRect, bool keyed);
+
+private:
+    struct Source {
+        DisplaySurface* surface;
+        std::unique_lock<std::mutex> pixels;  // not owned when the sheet's pixels are dst's
+    };
+    DisplaySurface& dst_;
+    std::unique_lock<std::recursive_mutex> display_;
+    std::unique_lock<std::mutex> dstPixels_;
+    RECT bounds_{0, 0, 0, 0};  // dst's drawable rectangle in pixel-surface coordinates
+    POINT origin_{0, 0};
+    std::vector<Source> sources_;
+    bool drawn_ = false;
 };
 
 // Test hook of the platform's fault API.

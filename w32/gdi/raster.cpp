@@ -187,9 +187,51 @@ __attribute__((target("avx2"))) void CopyRect32Avx2(uint32_t* d, ptrdiff_t dStri
     }
 }
 
+// Sixteen pixels a step with AVX-512: a keyed row is a masked store of the pixels that are not
+// the key, so the destination is never read; a row's tail is one more masked step.
+__attribute__((target("avx512f"))) void CopyRect32Avx512(uint32_t* d, ptrdiff_t dStride, const uint32_t* s,
+                                                         ptrdiff_t sStride, int n, int rows,
+                                                         const uint32_t* key) {
+    const __m512i alpha = _mm512_set1_epi32(static_cast<int>(kAlpha));
+    const __m512i rgb = _mm512_set1_epi32(0xFFFFFF);
+    const __m512i kk = _mm512_set1_epi32(key ? static_cast<int>(*key) : 0);
+    const int whole = n & ~15;
+    const __mmask16 tail = static_cast<__mmask16>((1u << (n & 15)) - 1);
+    for (int r = 0; r < rows; ++r, d += dStride, s += sStride) {
+        int i = 0;
+        if (!key) {
+            for (; i < whole; i += 16)
+                _mm512_storeu_si512(d + i, _mm512_or_si512(_mm512_loadu_si512(s + i), alpha));
+            if (tail) {
+                __m512i v = _mm512_maskz_loadu_epi32(tail, s + i);
+                _mm512_mask_storeu_epi32(d + i, tail, _mm512_or_si512(v, alpha));
+            }
+            continue;
+        }
+        for (; i < whole; i += 16) {
+            __m512i v = _mm512_loadu_si512(s + i);
+            __mmask16 paint = _mm512_cmpneq_epi32_mask(_mm512_and_si512(v, rgb), kk);
+            // Sheets are mostly whole runs of key or of picture: those skip the masked store.
+            if (paint == 0xFFFF)
+                _mm512_storeu_si512(d + i, _mm512_or_si512(v, alpha));
+            else if (paint)
+                _mm512_mask_storeu_epi32(d + i, paint, _mm512_or_si512(v, alpha));
+        }
+        if (tail) {
+            __m512i v = _mm512_maskz_loadu_epi32(tail, s + i);
+            __mmask16 paint = _mm512_mask_cmpneq_epi32_mask(tail, _mm512_and_si512(v, rgb), kk);
+            _mm512_mask_storeu_epi32(d + i, paint, _mm512_or_si512(v, alpha));
+        }
+    }
+}
+
 const bool kHasAvx2 = [] {
     __builtin_cpu_init();  // may run before the run time's own constructors
     return __builtin_cpu_supports("avx2") != 0;
+}();
+const bool kHasAvx512 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0;
 }();
 #endif
 
@@ -314,6 +356,18 @@ void WriteValue(Surface& s, int x, int y, uint32_t v) {
         reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(v & 0x7FFF);
     else
         row[x] = static_cast<uint8_t>(v & 1);
+}
+
+void CopyRect32(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, ptrdiff_t sStride, int n, int rows,
+                const uint32_t* key) {
+    if (n <= 0 || rows <= 0) return;
+#if defined(__x86_64__)
+    if (kHasAvx512) return CopyRect32Avx512(d, dStride, s, sStride, n, rows, key);
+    if (kHasAvx2) return CopyRect32Avx2(d, dStride, s, sStride, n, rows, key);
+#endif
+    std::optional<uint32_t> k;
+    if (key) k = *key;
+    for (int r = 0; r < rows; ++r, d += dStride, s += sStride) CopyRow32(d, s, n, k);
 }
 
 RECT ClipToSurface(const Surface& s, const RECT& clip, const RECT& r) {

@@ -4,6 +4,7 @@
 // rectangle it is given.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -60,6 +61,12 @@ constexpr bool RopUsesPattern(uint32_t rop) {
 // surface). src may be null for ROPs without source, and may be dst itself.
 void Blit(Surface& dst, const RECT& clip, int x, int y, int w, int h, const Surface* src, int sx, int sy,
           int sw, int sh, uint32_t rop, const BlitContext& ctx);
+
+// A 32 -> 32 copy of a rectangle of rows x n pixels, rows dStride / sStride pixels apart, each
+// written pixel with alpha 255; key (an RGB value) leaves out the source pixels of that colour.
+// The caller has clipped both rectangles to their surfaces; they do not overlap.
+void CopyRect32(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, ptrdiff_t sStride, int n, int rows,
+                const uint32_t* key);
 
 // Fills r ∩ clip with a value of dst's space.
 void FillValue(Surface& dst, const RECT& clip, const RECT& r, uint32_t value);

@@ -1,6 +1,9 @@
 // Display surfaces: locks, keyed and plain blits, the primary's placement, lost surfaces.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "w32/gdi/dd.h"
@@ -134,6 +137,115 @@ TEST(Display, LostSurfacesFailUntilRestored) {
     EXPECT_FALSE(image->IsLost());
     EXPECT_EQ(At(*image, 0, 0), 0u);  // contents are gone: the owner reloads them
     EXPECT_EQ(back->BltFast(0, 0, image.get(), nullptr, 0), DD_OK);
+}
+
+// A batch of cells draws exactly what BltFast draws for each: keyed and plain, rows of every
+// length around the vector widths, clipped at each edge, beyond the sheet, empty or inverted,
+// and from the destination itself.
+TEST(CellBatch, DrawsWhatBltFastDraws) {
+    auto d = Display::Create();
+    auto sheet = d->CreateSurface(70, 40), viaBlt = d->CreateSurface(64, 48),
+         viaBatch = d->CreateSurface(64, 48);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 70; ++x)
+            sheet->Pixels()->Row32(y)[x] =
+                (x * 7 + y * 3) % 5 == 0 ? 0xFF00FF00u : 0xFF000000u | (x << 16) | (y << 8) | 9;
+    sheet->SetColorKey(0x00FF00);
+    struct Cell {
+        int x, y;
+        RECT src;
+    } cells[] = {{0, 0, {0, 0, 32, 32}},
+                 {5, 3, {1, 2, 2, 9}},
+                 {10, 10, {3, 0, 18, 15}},
+                 {20, 1, {0, 4, 17, 21}},
+                 {2, 30, {5, 5, 38, 30}},
+                 {-7, -5, {0, 0, 32, 32}},
+                 {50, 40, {10, 10, 42, 42}},
+                 {60, -3, {30, 0, 70, 40}},
+                 {0, 0, {60, 30, 90, 60}},
+                 {4, 4, {-6, -6, 10, 10}},
+                 {9, 9, {8, 8, 8, 20}},
+                 {9, 9, {20, 20, 10, 10}},
+                 {INT32_MAX - 1, 0, {0, 0, 32, 32}},
+                 {INT32_MIN + 1, INT32_MIN + 1, {0, 0, 32, 32}}};
+    for (bool keyed : {true, false}) {
+        Fill(*viaBlt, 0x123456);
+        Fill(*viaBatch, 0x123456);
+        // A cell of the destination onto itself, overlapping, comes last.
+        RECT part{0, 0, 20, 20};
+        for (const Cell& c : cells)
+            viaBlt->BltFast(c.x, c.y, sheet.get(), &c.src, keyed ? DDBLTFAST_SRCCOLORKEY : 0);
+        viaBlt->BltFast(3, 2, viaBlt.get(), &part, 0);
+        {
+            CellBatch batch(*viaBatch);
+            int source = -1, self = -1;
+            ASSERT_EQ(batch.UseSource(*sheet, &source), DD_OK);
+            for (const Cell& c : cells) EXPECT_EQ(batch.BltFast(c.x, c.y, source, c.src, keyed), DD_OK);
+            ASSERT_EQ(batch.UseSource(*viaBatch, &self), DD_OK);
+            EXPECT_EQ(batch.BltFast(3, 2, self, part, false), DD_OK);
+            EXPECT_EQ(batch.BltFast(0, 0, 7, part, false), DDERR_INVALIDPARAMS);
+        }
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(viaBatch->Pixels()->Row32(y)[x], viaBlt->Pixels()->Row32(y)[x])
+                    << x << "," << y << (keyed ? " keyed" : " plain");
+    }
+}
+
+TEST(CellBatch, RefusesLostBusyAndForeignSurfaces) {
+    auto d = Display::Create(), other = Display::Create();
+    auto sheet = d->CreateSurface(4, 4), back = d->CreateSurface(4, 4), foreign = other->CreateSurface(4, 4);
+    RECT cell{0, 0, 4, 4};
+    int source = -1;
+    {
+        CellBatch batch(*back);
+        EXPECT_EQ(batch.UseSource(*foreign, &source), DDERR_INVALIDPARAMS);
+        ASSERT_EQ(batch.UseSource(*sheet, &source), DD_OK);
+        SimulateSurfaceLoss(*sheet);
+        EXPECT_EQ(batch.BltFast(0, 0, source, cell, false), DDERR_SURFACELOST);
+    }
+    sheet->Restore();
+    LockedSurface l;
+    ASSERT_EQ(back->Lock(nullptr, &l), DD_OK);
+    {
+        CellBatch batch(*back);
+        ASSERT_EQ(batch.UseSource(*sheet, &source), DD_OK);
+        EXPECT_EQ(batch.BltFast(0, 0, source, cell, false), DDERR_SURFACEBUSY);
+    }
+    back->Unlock();
+}
+
+// A sheet another thread is drawing on is waited for without holding the batch's other sheets
+// out of order, and then drawn.
+TEST(CellBatch, WaitsForASheetAnotherThreadHolds) {
+    auto d = Display::Create();
+    auto first = d->CreateSurface(2, 2), busy = d->CreateSurface(2, 2), back = d->CreateSurface(4, 2);
+    Fill(*first, 0x111111);
+    Fill(*busy, 0x222222);
+    std::atomic<bool> held{false};
+    // What a DC of the sheet does: its pixels only, not the display.
+    auto pixels = busy->Pixels();
+    std::thread holder([&] {
+        std::lock_guard<std::mutex> lock(pixels->mutex);
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pixels->Row32(0)[0] = 0xFF333333;
+    });
+    for (int i = 0; i < 1000 && !held; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(held);
+    {
+        CellBatch batch(*back);
+        int a = -1, b = -1;
+        RECT cell{0, 0, 2, 2};
+        ASSERT_EQ(batch.UseSource(*first, &a), DD_OK);
+        ASSERT_EQ(batch.UseSource(*busy, &b), DD_OK);
+        EXPECT_EQ(batch.BltFast(0, 0, a, cell, false), DD_OK);
+        EXPECT_EQ(batch.BltFast(2, 0, b, cell, false), DD_OK);
+    }
+    holder.join();
+    EXPECT_EQ(At(*back, 0, 0), 0x111111u);
+    EXPECT_EQ(At(*back, 2, 0), 0x333333u);
+    EXPECT_EQ(At(*back, 3, 1), 0x222222u);
 }
 
 TEST(Display, TwoThreadsPresentThroughOneDisplay) {
