@@ -1,6 +1,7 @@
 #include "windows/sheet_util.h"
 
 #include "framework/bitmap.h"
+#include "framework/dc.h"
 #include "framework/error.h"
 #include "framework/font.h"
 #include "framework/window.h"
@@ -117,4 +118,40 @@ void PaintSheetPicture(HDC dc, const kwCBitmap& picture, const RECT* only) {
     BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, src, r.left, r.top, SRCCOPY);
     SelectObject(src, old);
     DeleteDC(src);
+}
+
+bool AnswerSheetMessage(kwCWindow& window, kwCMessage* msg, const kwCBitmap* sheet, const char* placementName,
+                        const std::function<void()>& close) {
+    const HWND hwnd = window.GetHandle();
+    switch (msg->msg) {
+        case WM_DESTROY:
+            window.SavePlacement(placementName);
+            return false;
+        case WM_PAINT:
+            if (!sheet) return false;
+            {
+                kwCPaintDC dc(hwnd);
+                PaintSheetPicture(dc.GetHandle(), *sheet);
+            }
+            return true;
+        case WM_ERASEBKGND:
+            if (!sheet) return false;
+            {
+                RECT r{};
+                if (!GetUpdateRect(hwnd, &r, FALSE) || IsRectEmpty(&r)) GetClientRect(hwnd, &r);
+                PaintSheetPicture(reinterpret_cast<HDC>(msg->wParam), *sheet, &r);
+            }
+            msg->result = 1;
+            return true;
+        case WM_CLOSE:
+        case WM_RBUTTONDOWN:
+            close();
+            return true;
+        case WM_MOVING:
+            ClampMovingRect(reinterpret_cast<RECT*>(msg->lParam));
+            msg->result = 1;
+            return true;
+        default:
+            return false;
+    }
 }

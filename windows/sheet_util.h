@@ -3,6 +3,7 @@
 // fonts, child controls made in code, centring on an owner and the low-value colours' sheet
 // pictures loaded from the "bmp" folder.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 class BRPCGame;
 class kwCBitmap;
 class kwCWindow;
+struct kwCMessage;
 
 // Registers templates 109 (生 産), 111, 112 and 115 once per process.
 void RegisterSheetTemplates();
@@ -50,3 +52,10 @@ private:
 
 // Copies the picture to the window's device context at (0, 0), or only the rectangle.
 void PaintSheetPicture(w32::HDC dc, const kwCBitmap& picture, const w32::RECT* only = nullptr);
+
+// The messages the sheet windows answer alike: the placement saved under placementName when the
+// window goes (the default handling still runs), painting and erasing from the sheet, close on
+// the close box or a right click, kept on the work area while moved. True when the message was
+// answered (OnMessage returns 1); without a sheet the paint messages are left to the default.
+bool AnswerSheetMessage(kwCWindow& window, kwCMessage* msg, const kwCBitmap* sheet, const char* placementName,
+                        const std::function<void()>& close);

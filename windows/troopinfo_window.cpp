@@ -153,37 +153,10 @@ int BRPCTroopInfoWindow::OnCommand(kwCMessage* msg, int id, int code) {
 }
 
 int BRPCTroopInfoWindow::OnMessage(kwCMessage* msg) {
-    switch (msg->msg) {
-        case WM_DESTROY:
-            SavePlacement("TroopInfo");
-            break;
-        case WM_PAINT:
-            if (!sheet) break;
-            {
-                kwCPaintDC dc(hwnd);
-                PaintSheetPicture(dc.GetHandle(), *sheet);
-            }
-            return 1;
-        case WM_ERASEBKGND:
-            if (!sheet) break;
-            {
-                RECT r{};
-                if (!GetUpdateRect(hwnd, &r, FALSE) || IsRectEmpty(&r)) GetClientRect(hwnd, &r);
-                PaintSheetPicture(reinterpret_cast<HDC>(msg->wParam), *sheet, &r);
-            }
-            msg->result = 1;
-            return 1;
-        case WM_CLOSE:
-        case WM_RBUTTONDOWN:
+    if (AnswerSheetMessage(*this, msg, sheet.get(), "TroopInfo", [this] {
             result = 0;
             Close();
-            return 1;
-        case WM_MOVING:
-            ClampMovingRect(reinterpret_cast<RECT*>(msg->lParam));
-            msg->result = 1;
-            return 1;
-        default:
-            break;
-    }
+        }))
+        return 1;
     return kwCDialog::OnMessage(msg);
 }

@@ -168,39 +168,10 @@ int BRPCWeaponInfoWindow::OnCommand(kwCMessage* msg, int id, int code) {
 }
 
 int BRPCWeaponInfoWindow::OnMessage(kwCMessage* msg) {
-    switch (msg->msg) {
-        case WM_DESTROY:
-            SavePlacement("WeaponInfo");
-            break;
-        case WM_PAINT:
-            if (!sheet) break;
-            {
-                kwCPaintDC dc(hwnd);
-                PaintSheetPicture(dc.GetHandle(), *sheet);
-            }
-            return 1;
-        case WM_ERASEBKGND:
-            if (!sheet) break;
-            {
-                RECT r{};
-                if (!GetUpdateRect(hwnd, &r, FALSE) || IsRectEmpty(&r)) GetClientRect(hwnd, &r);
-                PaintSheetPicture(reinterpret_cast<HDC>(msg->wParam), *sheet, &r);
-            }
-            msg->result = 1;
-            return 1;
-        case WM_CLOSE:
-        case WM_RBUTTONDOWN:
-            CloseRequest();
-            return 1;
-        case WM_CTLCOLORBTN:
-            msg->result = reinterpret_cast<LRESULT>(GetStockObject(HOLLOW_BRUSH));
-            return 1;
-        case WM_MOVING:
-            ClampMovingRect(reinterpret_cast<RECT*>(msg->lParam));
-            msg->result = 1;
-            return 1;
-        default:
-            break;
+    if (msg->msg == WM_CTLCOLORBTN) {
+        msg->result = reinterpret_cast<LRESULT>(GetStockObject(HOLLOW_BRUSH));
+        return 1;
     }
+    if (AnswerSheetMessage(*this, msg, sheet.get(), "WeaponInfo", [this] { CloseRequest(); })) return 1;
     return kwCModelessDialog::OnMessage(msg);
 }
