@@ -141,7 +141,7 @@ void BRPCEndingNewsDialog::DrawPageText() {
     Restore(18, 118, 418, 278);
     Restore(242, 310, 626, 450);
     BRPCPictureCanvas dc(&back);
-    HFONT font = GetScreenFont(&game, 16, 400);
+    HFONT font = GameFont(&game, 16, 400);
     char line[128];
     int p = pages[index];
     for (int i = 0; i < 15; ++i) {

@@ -66,11 +66,7 @@ constexpr PairSetting kPairs[] = {
 
 void RegisterTemplate() {
     static const bool done = [] {
-        DialogTemplate t;
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-        t.exStyle = WS_EX_TOOLWINDOW;
-        t.caption = "環境設定";
-        RegisterDialogTemplate(kTemplate, t);
+        RegisterDialogTemplate(kTemplate, EmptyTemplate(kFramedDialogStyle, "環境設定", WS_EX_TOOLWINDOW));
         return true;
     }();
     (void)done;
@@ -134,7 +130,7 @@ int BRPCEnvironmentDialog::OnInitDialog() {
         SelectObject(dc, old);
         DeleteDC(dc);
     }
-    HFONT f12 = GetScreenFont(&game, 12, 400), f14 = GetScreenFont(&game, 14, 400);
+    HFONT f12 = GameFont(&game, 12, 400), f14 = GameFont(&game, 14, 400);
     for (const Control& c : kControls)
         MakeChildControl(hwnd, "Button", "",
                          (c.kind == Kind::Box ? BS_AUTOCHECKBOX : BS_AUTORADIOBUTTON) | WS_TABSTOP |

@@ -56,7 +56,7 @@ bool BRPCRuleSlotButton::OnDrawItem(DRAWITEMSTRUCT* item) {
     else if (!selected && slotPicture)
         dc.DrawBitmap(0, 0, slotPicture->GetHandle(), RECT{x, y, x + 232, y + 20});
     HGDIOBJ old = nullptr;
-    if (HFONT f = GetScreenFont(&game, 12, 400)) old = SelectObject(item->hDC, f);
+    if (HFONT f = GameFont(&game, 12, 400)) old = SelectObject(item->hDC, f);
     SetBkMode(item->hDC, TRANSPARENT);
     SetTextColor(item->hDC, RGB(255, 255, 255));
     const BRPCRuleClass& c = game.GetRuleClass(slot + kFirstUserRuleClass);

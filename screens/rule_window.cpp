@@ -15,11 +15,8 @@ constexpr int kTemplate = 125;
 
 void RegisterTemplate() {
     static const bool done = [] {
-        DialogTemplate t;
-        t.style = WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
-        t.exStyle = WS_EX_TOOLWINDOW;
-        t.caption = "選択ルール";
-        RegisterDialogTemplate(kTemplate, t);
+        RegisterDialogTemplate(kTemplate, EmptyTemplate(WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS,
+                                                        "選択ルール", WS_EX_TOOLWINDOW));
         return true;
     }();
     (void)done;
@@ -45,7 +42,7 @@ int BRPCRuleWindow::OnInitDialog() {
     MoveInWorkArea(ReadPlacement("WindowPosLeft"), ReadPlacement("WindowPosTop"), w, h, false, 1);
     CreateRuleOptionPanel(hwnd, &game, block, false, true);
     MakeChildControl(hwnd, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, kOkId, 296, 554, 96, 24,
-                     GetScreenFont(&game, 14, 400));
+                     GameFont(&game, 14, 400));
     Reload();
     ShowWindow(hwnd, SW_SHOW);
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

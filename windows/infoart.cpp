@@ -15,16 +15,40 @@
 using namespace w32;
 
 void RegisterPopupTemplates() {
-    DialogTemplate popup;
-    popup.style = WS_POPUP;
+    DialogTemplate popup = EmptyTemplate(WS_POPUP);
     popup.cx = popup.cy = 10;
     RegisterDialogTemplate(kPopupTemplate, popup);
     RegisterDialogTemplate(kAttackArmsTemplate, popup);
-    DialogTemplate framed;
-    framed.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    framed.caption = "合流";  // the dialogs set their own title
+    DialogTemplate framed = EmptyTemplate(kFramedDialogStyle, "合流");  // the dialogs set their own title
     framed.cx = framed.cy = 10;
     RegisterDialogTemplate(kMergeTemplate, framed);
+}
+
+DialogTemplate EmptyTemplate(DWORD style, const char* caption, DWORD exStyle) {
+    DialogTemplate t;
+    t.style = style;
+    t.exStyle = exStyle;
+    t.caption = caption;
+    return t;
+}
+
+HFONT GameFont(const BRPCGame* game, int height, int weight) {
+    if (!game) return nullptr;
+    for (int i = 0; i < kGameFontCount; ++i)
+        if (kGameFonts[i].height == height && kGameFonts[i].weight == weight) {
+            kwCFont* f = game->GetFont(i);
+            return f ? f->GetHandle() : nullptr;
+        }
+    return nullptr;
+}
+
+HWND MakeChildControl(HWND parent, const char* className, const char* text, DWORD style, int id, int x, int y,
+                      int width, int height, HFONT font) {
+    HWND h =
+        CreateWindowExA(0, className, text ? text : "", style | WS_CHILD | WS_VISIBLE, x, y, width, height,
+                        parent, reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
+    if (h && font) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+    return h;
 }
 
 namespace {

@@ -10,6 +10,8 @@
 #include "framework/bitmap.h"
 #include "framework/dialog.h"
 #include "w32/types.h"
+#include "w32/ui/dialog.h"
+#include "w32/wm/constants.h"
 
 class BRPCGame;
 struct BRPCWeapon;
@@ -21,6 +23,18 @@ constexpr int kPopupTemplate = 101;
 constexpr int kAttackArmsTemplate = 113;
 constexpr int kMergeTemplate = 118;
 void RegisterPopupTemplates();
+
+// The style of the framed modal dialogs: a caption with a close box.
+constexpr w32::DWORD kFramedDialogStyle =
+    w32::WS_POPUP | w32::WS_CAPTION | w32::WS_SYSMENU | w32::DS_MODALFRAME;
+// A dialog template without controls (the dialogs make theirs in code).
+w32::DialogTemplate EmptyTemplate(w32::DWORD style, const char* caption = "", w32::DWORD exStyle = 0);
+
+// The game object's font of (height, weight); null without a game or when it has none (tests).
+w32::HFONT GameFont(const BRPCGame* game, int height, int weight);
+// A visible child control of the dialog at {x, y, width, height} with the font (none: the default).
+w32::HWND MakeChildControl(w32::HWND parent, const char* className, const char* text, w32::DWORD style,
+                           int id, int x, int y, int width, int height, w32::HFONT font);
 
 // Game font indexes by (height, weight).
 enum : int { kFont16 = 0, kFont16Bold = 1, kFont14 = 2, kFont14Bold = 3, kFont12 = 4, kFont12Bold = 5 };

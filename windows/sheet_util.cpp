@@ -13,18 +13,10 @@ using namespace w32;
 namespace {
 
 void RegisterAll() {
-    auto make = [](DWORD style, DWORD ex, const char* caption) {
-        DialogTemplate t;
-        t.style = style;
-        t.exStyle = ex;
-        t.caption = caption;
-        return t;
-    };
-    const DWORD framed = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    RegisterDialogTemplate(109, make(framed, 0, "生 産"));
-    RegisterDialogTemplate(111, make(framed, WS_EX_TOOLWINDOW, "兵器詳細情報"));
-    RegisterDialogTemplate(112, make(framed, WS_EX_TOOLWINDOW, "部隊詳細情報"));
-    RegisterDialogTemplate(115, make(framed, WS_EX_TOOLWINDOW, "武装交換"));
+    RegisterDialogTemplate(109, EmptyTemplate(kFramedDialogStyle, "生 産"));
+    RegisterDialogTemplate(111, EmptyTemplate(kFramedDialogStyle, "兵器詳細情報", WS_EX_TOOLWINDOW));
+    RegisterDialogTemplate(112, EmptyTemplate(kFramedDialogStyle, "部隊詳細情報", WS_EX_TOOLWINDOW));
+    RegisterDialogTemplate(115, EmptyTemplate(kFramedDialogStyle, "武装交換", WS_EX_TOOLWINDOW));
 }
 
 }  // namespace
@@ -35,30 +27,9 @@ void RegisterSheetTemplates() {
     (void)registered;
 }
 
-HFONT SheetFont(const BRPCGame& game, int height, int weight) {
-    for (int i = 0; i < kGameFontCount; ++i)
-        if (kGameFonts[i].height == height && kGameFonts[i].weight == weight) {
-            kwCFont* f = game.GetFont(i);
-            return f ? f->GetHandle() : nullptr;
-        }
-    return nullptr;
-}
-
-HWND MakeSheetControl(HWND parent, const char* className, const char* text, DWORD style, int id, int x, int y,
-                      int width, int height, HFONT font) {
-    HWND h =
-        CreateWindowExA(0, className, text ? text : "", style | WS_CHILD | WS_VISIBLE, x, y, width, height,
-                        parent, reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
-    if (h && font) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-    return h;
-}
-
 void CentreSheetWindow(kwCWindow& window, HWND owner, int clientWidth, int clientHeight) {
-    HWND hwnd = window.GetHandle();
-    RECT r{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
-    const int w = r.right - r.left, h = r.bottom - r.top;
+    int w = 0, h = 0;
+    WindowSizeForClient(window.GetHandle(), clientWidth, clientHeight, w, h);
     RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (owner) {
         GetClientRect(owner, &area);
@@ -87,26 +58,18 @@ void SheetWarning(HWND owner, const char* text, const char* caption) {
     MessageBoxA(owner, text, caption, MB_OK);
 }
 
-BRPCSheetPictureDC::BRPCSheetPictureDC(const BRPCGame& game, kwCBitmap& picture) {
-    dc = CreateCompatibleDC(nullptr);
-    oldBitmap = SelectObject(dc, picture.GetHandle());
-    if (HFONT f = SheetFont(game, 12, 400)) oldFont = SelectObject(dc, f);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, PALETTERGB(255, 255, 255));
+BRPCSheetPictureDC::BRPCSheetPictureDC(const BRPCGame& game, kwCBitmap& picture) : canvas(&picture) {
+    if (!canvas.Ok()) return;
+    if (HFONT f = GameFont(&game, 12, 400)) oldFont = SelectObject(canvas.Dc(), f);
+    SetTextColor(canvas.Dc(), PALETTERGB(255, 255, 255));
 }
 
 BRPCSheetPictureDC::~BRPCSheetPictureDC() {
-    if (oldFont) SelectObject(dc, oldFont);
-    SelectObject(dc, oldBitmap);
-    DeleteDC(dc);
+    if (oldFont) SelectObject(canvas.Dc(), oldFont);
 }
 
 void BRPCSheetPictureDC::CopyFrom(const kwCBitmap& source, const RECT& r) {
-    HDC src = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(src, source.GetHandle());
-    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, src, r.left, r.top, SRCCOPY);
-    SelectObject(src, old);
-    DeleteDC(src);
+    if (canvas.Ok()) PaintSheetPicture(canvas.Dc(), source, &r);
 }
 
 void PaintSheetPicture(HDC dc, const kwCBitmap& picture, const RECT* only) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "w32/w32.h"
+#include "windows/infoart.h"
 
 class BRPCGame;
 class kwCBitmap;
@@ -17,11 +18,8 @@ struct kwCMessage;
 // Registers templates 109 (生 産), 111, 112 and 115 once per process.
 void RegisterSheetTemplates();
 
-// The game object's font of (height, weight); null when the game has none.
-w32::HFONT SheetFont(const BRPCGame& game, int height, int weight);
-
-w32::HWND MakeSheetControl(w32::HWND parent, const char* className, const char* text, w32::DWORD style,
-                           int id, int x, int y, int width, int height, w32::HFONT font);
+// The game's fonts (GameFont) and child controls made in code (MakeChildControl) come from the
+// popups' helpers.
 
 // Sizes the window for the client area and centres it on the owner's client area (the screen
 // without an owner), fitted into the work area.
@@ -33,21 +31,21 @@ std::unique_ptr<kwCBitmap> LoadSheetPicture(const BRPCGame& game, const char* na
 // Shows a message box owned by the window with an OK button.
 void SheetWarning(w32::HWND owner, const char* text, const char* caption = "警告");
 
-// A memory device context holding a picture, with the game's 12-pixel font, a transparent
-// background and white text, for the sheet painters; restored when it goes out of scope.
+// The working-picture canvas with the game's 12-pixel font and white text, for the sheet
+// painters; restored when it goes out of scope.
 class BRPCSheetPictureDC {
 public:
     BRPCSheetPictureDC(const BRPCGame& game, kwCBitmap& picture);
     ~BRPCSheetPictureDC();
     BRPCSheetPictureDC(const BRPCSheetPictureDC&) = delete;
     BRPCSheetPictureDC& operator=(const BRPCSheetPictureDC&) = delete;
-    w32::HDC Get() const { return dc; }
+    w32::HDC Get() const { return canvas.Dc(); }
     // Copies the rectangle of another picture to the same place.
     void CopyFrom(const kwCBitmap& source, const w32::RECT& r);
 
 private:
-    w32::HDC dc = nullptr;
-    w32::HGDIOBJ oldBitmap = nullptr, oldFont = nullptr;
+    BRPCPictureCanvas canvas;
+    w32::HGDIOBJ oldFont = nullptr;
 };
 
 // Copies the picture to the window's device context at (0, 0), or only the rectangle.

@@ -48,7 +48,7 @@ bool BRPCWeaponListBox::OnDrawItem(DRAWITEMSTRUCT* item) {
                           RECT{16 * w.GetIconIndex(game.GetTransformWeapon(w)), 0,
                                16 * w.GetIconIndex(game.GetTransformWeapon(w)) + 16, 16});
     HGDIOBJ oldFont = nullptr;
-    if (HFONT f = SheetFont(game, 12, 400)) oldFont = SelectObject(dc, f);
+    if (HFONT f = GameFont(&game, 12, 400)) oldFont = SelectObject(dc, f);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, PALETTERGB(0, 0, 0));
     RowText(dc, game.GetWeaponType(w.weaponType).name, x + 20, y + 3, x + 116, y + 15);
@@ -91,8 +91,8 @@ BRPCWeaponListWindow::BRPCWeaponListWindow(kwCWindow* main, BRPCGame& game, BRPC
     }
     listBrush = CreateSolidBrush(brushColour);
 
-    combo = MakeSheetControl(hwnd, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-                             kComboId, 0, 0, 106, 128, SheetFont(game, 12, 400));
+    combo = MakeChildControl(hwnd, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+                             kComboId, 0, 0, 106, 128, GameFont(&game, 12, 400));
     FillTypeFilter(true);
     GetClientRect(hwnd, &client);
     list = new BRPCWeaponListBox(this, game, rows.get());
