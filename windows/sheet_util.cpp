@@ -1,6 +1,7 @@
 #include "windows/sheet_util.h"
 
 #include "framework/bitmap.h"
+#include "framework/bitmapbutton.h"
 #include "framework/dc.h"
 #include "framework/error.h"
 #include "framework/font.h"
@@ -20,6 +21,29 @@ void RegisterAll() {
 }
 
 }  // namespace
+
+void MakeSheetButtons(kwCWindow* sheet, kwCImageButton** tabs, int tabCount) {
+    using namespace sheetid;
+    new kwCPanelBtn72x24(sheet, 0, kPreviousId, 480, 8);
+    new kwCPanelBtn72x24(sheet, 1, kNextId, 560, 8);
+    new kwCPanelBtn72x24(sheet, 2, kCloseId, 640, 8);
+    new kwCPanelBtn56x24(sheet, 0, kTransformId, 376, 56);
+    for (int i = 0; i < tabCount; ++i)
+        tabs[i] = new kwCPanelBtn48x16(sheet, i, kFirstTabId + i, 460 + 64 * i, 456);
+}
+
+void ShowSheetStepButtons(HWND sheet, int previous, int next, bool transform) {
+    using namespace sheetid;
+    ShowWindow(GetDlgItem(sheet, kPreviousId), previous >= 0 ? SW_SHOW : SW_HIDE);
+    ShowWindow(GetDlgItem(sheet, kNextId), next >= 0 ? SW_SHOW : SW_HIDE);
+    ShowWindow(GetDlgItem(sheet, kTransformId), transform ? SW_SHOW : SW_HIDE);
+}
+
+int SheetTransformWeapon(const BRPCGame& game, int weapon) {
+    if (weapon < 0 || weapon >= game.GetWeaponCount()) return -1;
+    const int to = game.GetWeapon(weapon).transformTo - 1;
+    return to >= 0 && to < game.GetWeaponCount() ? to : -1;
+}
 
 void RegisterSheetTemplates() {
     // Once per process, so a template the program's resource table registers later wins.

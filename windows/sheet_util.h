@@ -12,8 +12,22 @@
 
 class BRPCGame;
 class kwCBitmap;
+class kwCImageButton;
 class kwCWindow;
 struct kwCMessage;
+
+// The buttons of the weapon and troop sheets.
+namespace sheetid {
+constexpr int kCloseId = 1000, kTransformId = 1003, kFirstTabId = 1004, kNextId = 1008, kPreviousId = 1009;
+}
+
+// Makes the sheet's previous, next, close and transform buttons and one tab per arm set (into
+// tabs[0..tabCount-1]).
+void MakeSheetButtons(kwCWindow* sheet, kwCImageButton** tabs, int tabCount);
+// Shows the previous and next buttons where there is one to step to, and the transform button.
+void ShowSheetStepButtons(w32::HWND sheet, int previous, int next, bool transform);
+// The weapon the weapon transforms into, or -1 when it has none (or one outside the list).
+int SheetTransformWeapon(const BRPCGame& game, int weapon);
 
 // Registers templates 109 (生 産), 111, 112 and 115 once per process.
 void RegisterSheetTemplates();
