@@ -1,5 +1,6 @@
 #include "windows/infoart.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -206,6 +207,24 @@ void CentreOnOwner(kwCWindow& window, HWND owner, int w, int h) {
         y = area.top + (area.bottom - area.top - h) / 2;
     }
     window.MoveInWorkArea(x, y, w, h, true, 1);
+}
+
+void SnapSizingToRows(RECT* r, WPARAM edge, int fixed, int step) {
+    const int rows = std::max((r->bottom - r->top - fixed) / step, 0);
+    const int h = fixed + step * rows;
+    if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT)
+        r->top = r->bottom - h;
+    else
+        r->bottom = r->top + h;
+}
+
+void SnapSizingToColumns(RECT* r, WPARAM edge, int fixed, int step) {
+    const int cols = std::max((r->right - r->left - fixed) / step, 0);
+    const int w = fixed + step * cols;
+    if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT)
+        r->left = r->right - w;
+    else
+        r->right = r->left + w;
 }
 
 bool PaintFromPicture(kwCWindow& window, kwCMessage* msg, const kwCBitmap* picture, bool keepInvalid) {

@@ -100,6 +100,12 @@ void CentreOnOwner(kwCWindow& window, w32::HWND owner, int w, int h);
 // The size of a window whose client area is w x h.
 void WindowSizeForClient(w32::HWND hwnd, int w, int h, int& outW, int& outH);
 
+// WM_SIZING of a list window that grows by whole rows: the dragged edge (edge, a WMSZ_ code) moves so
+// that the height is fixed + step * n for the largest n >= 0 that fits. The columns form does the
+// same with the width.
+void SnapSizingToRows(w32::RECT* r, w32::WPARAM edge, int fixed, int step);
+void SnapSizingToColumns(w32::RECT* r, w32::WPARAM edge, int fixed, int step);
+
 // WM_PAINT and WM_ERASEBKGND of a window that shows a picture at (0, 0); the erase draws the
 // update rectangle (left invalid for the paint when keepInvalid). True when answered; false
 // without a picture, which leaves the message to the default handling.

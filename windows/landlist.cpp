@@ -299,17 +299,11 @@ int BRPCLandListWindow::OnMessage(kwCMessage* msg) {
             Raise(hwnd);
             msg->result = 0;
             return 1;
-        case WM_SIZING: {
-            auto* r = reinterpret_cast<RECT*>(msg->lParam);
-            const int rows = std::max((r->bottom - r->top - frameHeight_ - 20) / kRowHeight, 0);
-            const int h = frameHeight_ + 20 + kRowHeight * rows;
-            if (msg->wParam == WMSZ_TOP || msg->wParam == WMSZ_TOPLEFT || msg->wParam == WMSZ_TOPRIGHT)
-                r->top = r->bottom - h;
-            else
-                r->bottom = r->top + h;
+        case WM_SIZING:
+            SnapSizingToRows(reinterpret_cast<RECT*>(msg->lParam), msg->wParam, frameHeight_ + 20,
+                             kRowHeight);
             msg->result = 1;
             return 1;
-        }
         default:
             return kwCWindow::OnMessage(msg);
     }
@@ -485,17 +479,11 @@ int BRPCLandTableWindow::OnMessage(kwCMessage* msg) {
             Raise(hwnd);
             msg->result = 0;
             return 1;
-        case WM_SIZING: {
-            auto* r = reinterpret_cast<RECT*>(msg->lParam);
-            const int cols = std::max((r->right - r->left - frameWidth_ - kLabelWidth) / kColumnWidth, 0);
-            const int w = frameWidth_ + kLabelWidth + kColumnWidth * cols;
-            if (msg->wParam == WMSZ_LEFT || msg->wParam == WMSZ_TOPLEFT || msg->wParam == WMSZ_BOTTOMLEFT)
-                r->left = r->right - w;
-            else
-                r->right = r->left + w;
+        case WM_SIZING:
+            SnapSizingToColumns(reinterpret_cast<RECT*>(msg->lParam), msg->wParam, frameWidth_ + kLabelWidth,
+                                kColumnWidth);
             msg->result = 1;
             return 1;
-        }
         case WM_MOVING:
             if (kind_ == BRPCLandTableKind::Transport) ClampMovingRect(reinterpret_cast<RECT*>(msg->lParam));
             return 0;

@@ -224,19 +224,10 @@ int BRPCWeaponListWindow::OnMessage(kwCMessage* msg) {
             info->ptMinTrackSize.y = frameHeight + 48;
             return 1;
         }
-        case WM_SIZING: {
-            auto* r = reinterpret_cast<RECT*>(msg->lParam);
-            const int rowsShown = (r->bottom - r->top - frameHeight - 48) / 18;
-            const int h = frameHeight + 48 + 18 * (rowsShown < 0 ? 0 : rowsShown);
-            const bool top =
-                msg->wParam == WMSZ_TOP || msg->wParam == WMSZ_TOPLEFT || msg->wParam == WMSZ_TOPRIGHT;
-            if (top)
-                r->top = r->bottom - h;
-            else
-                r->bottom = r->top + h;
+        case WM_SIZING:
+            SnapSizingToRows(reinterpret_cast<RECT*>(msg->lParam), msg->wParam, frameHeight + 48, 18);
             msg->result = 1;
             return 1;
-        }
         case WM_MOVING:
             ClampMovingRect(reinterpret_cast<RECT*>(msg->lParam));
             msg->result = 1;
