@@ -93,14 +93,7 @@ int BRPCBriefingDialog::OnInitDialog() {
     WindowSizeForClient(hwnd, 640, 480, w, h);
     int x = 0, y = 0;
     const RECT area = ScreenWorkArea();
-    if (HWND owner = GetParent(hwnd)) {
-        RECT client{};
-        GetClientRect(owner, &client);
-        POINT o{0, 0};
-        ClientToScreen(owner, &o);
-        x = o.x + (client.right - w) / 2;
-        y = o.y + (client.bottom - h) / 2;
-    } else {
+    if (!CentreOnClient(GetParent(hwnd), w, h, x, y)) {
         x = (area.right - area.left - w) / 2;
         y = (area.bottom - area.top - h) / 2;
     }

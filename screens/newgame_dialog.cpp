@@ -109,14 +109,7 @@ int BRPCNewGameDialog::OnInitDialog() {
     if (count == 0) {
         WindowSizeForClient(hwnd, 176, 60, w, h);
         int px = area.left, py = area.top;
-        if (HWND owner = GetParent(hwnd)) {
-            RECT client{};
-            GetClientRect(owner, &client);
-            POINT origin{0, 0};
-            ClientToScreen(owner, &origin);
-            px = origin.x + (client.right - w) / 2;
-            py = origin.y + (client.bottom - h) / 2;
-        }
+        CentreOnClient(GetParent(hwnd), w, h, px, py);
         MoveInWorkArea(px, py, w, h, false, 1);
         HFONT font = GameFont(&game, 14, 400);
         MakeChildControl(hwnd, "Static", "シナリオが存在しません。", 0, kEmptyTextId, 8, 8, 168, 14, font);

@@ -84,14 +84,7 @@ int BRPCRuleListDialog::OnInitDialog() {
     int w = 0, h = 0;
     WindowSizeForClient(hwnd, 248, 480, w, h);
     int x = 0, y = 0;
-    if (HWND owner = GetParent(hwnd)) {
-        RECT client{};
-        GetClientRect(owner, &client);
-        POINT o{0, 0};
-        ClientToScreen(owner, &o);
-        x = o.x + (client.right - w) / 2;
-        y = o.y + (client.bottom - h) / 2;
-    }
+    CentreOnClient(GetParent(hwnd), w, h, x, y);
     for (int s = 0; s < kRuleListSlots; ++s)
         slots[s] = new BRPCRuleSlotButton(this, game, kFirstSlotId + s, 8, 36 + 20 * s, s, slotPicture.get(),
                                           buttonPicture.get());

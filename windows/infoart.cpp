@@ -191,15 +191,21 @@ void WindowSizeForClient(HWND hwnd, int w, int h, int& outW, int& outH) {
     outH = r.bottom - r.top;
 }
 
+bool CentreOnClient(HWND owner, int w, int h, int& x, int& y) {
+    if (!owner) return false;
+    RECT client{};
+    GetClientRect(owner, &client);
+    POINT p{(client.right - w) / 2, (client.bottom - h) / 2};
+    ClientToScreen(owner, &p);
+    x = p.x;
+    y = p.y;
+    return true;
+}
+
 void CentreOnOwner(kwCWindow& window, HWND owner, int w, int h) {
-    int x, y;
+    int x = 0, y = 0;
     if (owner && IsWindow(owner) && IsWindowVisible(owner) && !IsIconic(owner)) {
-        RECT client{};
-        GetClientRect(owner, &client);
-        POINT p{(client.right - w) / 2, (client.bottom - h) / 2};
-        ClientToScreen(owner, &p);
-        x = p.x;
-        y = p.y;
+        CentreOnClient(owner, w, h, x, y);
     } else {
         RECT area{};
         SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);

@@ -94,6 +94,9 @@ void DrawMachineIcons(BRPCPictureCanvas& canvas, const BRPCGame& game, const BRP
 // printf into a byte string (the formats are ASCII, the arguments Shift-JIS).
 std::string FormatSJ(const char* format, ...);
 
+// The screen position of a w x h window centred on the owner's client area; false (x and y
+// left as they are) without an owner.
+bool CentreOnClient(w32::HWND owner, int w, int h, int& x, int& y);
 // Places a window of size w x h centred on the owner's client area (the desktop work area
 // without an owner) and fits it wholly into the work area.
 void CentreOnOwner(kwCWindow& window, w32::HWND owner, int w, int h);

@@ -54,15 +54,8 @@ void RegisterSheetTemplates() {
 void CentreSheetWindow(kwCWindow& window, HWND owner, int clientWidth, int clientHeight) {
     int w = 0, h = 0;
     WindowSizeForClient(window.GetHandle(), clientWidth, clientHeight, w, h);
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (owner) {
-        GetClientRect(owner, &area);
-        POINT tl{0, 0};
-        ClientToScreen(owner, &tl);
-        OffsetRect(&area, tl.x, tl.y);
-    }
-    const int x = area.left + (area.right - area.left - w) / 2;
-    const int y = area.top + (area.bottom - area.top - h) / 2;
+    int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
+    CentreOnClient(owner, w, h, x, y);
     window.MoveInWorkArea(x, y, w, h, false, 1);
 }
 
