@@ -1,7 +1,7 @@
 #include "screens/rule_window.h"
 
 #include "framework/application.h"
-#include "framework/profile.h"
+#include "framework/placement.h"
 #include "game/game.h"
 #include "screens/rule_option_panel.h"
 #include "screens/screen_util.h"
@@ -22,11 +22,6 @@ void RegisterTemplate() {
     (void)done;
 }
 
-int ReadPlacement(const char* key) {
-    kwCProfile p("WindowInfo", (std::string(BRPCRuleWindow::kPlacementName) + key).c_str());
-    return p.ReadInt(0);
-}
-
 }  // namespace
 
 BRPCRuleWindow::BRPCRuleWindow(kwCWindow* parent, BRPCGame& game)
@@ -39,7 +34,8 @@ int BRPCRuleWindow::OnInitDialog() {
     block = game.RulesInForce();
     int w = 0, h = 0;
     WindowSizeForClient(hwnd, 400, 588, w, h);
-    MoveInWorkArea(ReadPlacement("WindowPosLeft"), ReadPlacement("WindowPosTop"), w, h, false, 1);
+    MoveInWorkArea(ReadPlacementValue(kPlacementName, "WindowPosLeft", 0),
+                   ReadPlacementValue(kPlacementName, "WindowPosTop", 0), w, h, false, 1);
     CreateRuleOptionPanel(hwnd, &game, block, false, true);
     MakeChildControl(hwnd, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, kOkId, 296, 554, 96, 24,
                      GameFont(&game, 14, 400));

@@ -5,7 +5,7 @@
 
 #include "framework/dc.h"
 #include "framework/font.h"
-#include "framework/profile.h"
+#include "framework/placement.h"
 #include "game/game.h"
 #include "game/land.h"
 #include "game/textreader.h"
@@ -86,11 +86,6 @@ void Centred(HDC dc, const std::string& text, int l, int t, int r, int b, UINT a
 }
 
 void Raise(HWND h) { SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
-
-int ReadPlacement(const char* className, const char* key, int fallback) {
-    const std::string name = std::string(className) + key;
-    return kwCProfile("WindowInfo", name.c_str()).ReadInt(fallback);
-}
 
 void MeasureFrame(HWND h, int& fw, int& fh) {
     RECT wr{}, cr{};
@@ -224,10 +219,10 @@ void BRPCLandListWindow::OnCreate() {
     MeasureFrame(hwnd, frameWidth_, frameHeight_);
     const int s = GetSystemMetrics(SM_CXVSCROLL);
     const int w = kListWidth + s + frameWidth_, h = 380 + frameHeight_;
-    const int left = ReadPlacement(kClassName, "WindowPosLeft", 0);
-    const int top = ReadPlacement(kClassName, "WindowPosTop", 0);
-    const int right = ReadPlacement(kClassName, "WindowPosRight", left + w);
-    const int bottom = ReadPlacement(kClassName, "WindowPosBottom", top + h);
+    const int left = ReadPlacementValue(kClassName, "WindowPosLeft", 0);
+    const int top = ReadPlacementValue(kClassName, "WindowPosTop", 0);
+    const int right = ReadPlacementValue(kClassName, "WindowPosRight", left + w);
+    const int bottom = ReadPlacementValue(kClassName, "WindowPosBottom", top + h);
     MoveInWorkArea(left, top, right - left, bottom - top, false, 1);
     RECT cr{};
     GetClientRect(hwnd, &cr);
@@ -358,9 +353,9 @@ void BRPCLandTableWindow::OnCreate() {
     // The mark table has 50 columns: more terrains than that get no transport column.
     if (kind_ == BRPCLandTableKind::Transport) columns_ = std::min(columns_, kTransportColumns);
     const int w = 924 + frameWidth_, h = H + frameHeight_;
-    const int left = ReadPlacement(info.className, "WindowPosLeft", 0);
-    const int top = ReadPlacement(info.className, "WindowPosTop", 0);
-    const int right = ReadPlacement(info.className, "WindowPosRight", left + w);
+    const int left = ReadPlacementValue(info.className, "WindowPosLeft", 0);
+    const int top = ReadPlacementValue(info.className, "WindowPosTop", 0);
+    const int right = ReadPlacementValue(info.className, "WindowPosRight", left + w);
     MoveInWorkArea(left, top, right - left, h, false, 1);
     RECT cr{};
     GetClientRect(hwnd, &cr);
