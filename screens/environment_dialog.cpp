@@ -116,13 +116,7 @@ int BRPCEnvironmentDialog::OnInitDialog() {
     int x = 0, y = 0;
     CentreOnClient(GetParent(hwnd), w, h, x, y);
     MoveInWorkArea(x, y, w, h, false, 1);
-    if (picture && picture->GetHandle()) {
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, picture->GetHandle());
-        brush = CreateSolidBrush(GetPixel(dc, 0, 0));
-        SelectObject(dc, old);
-        DeleteDC(dc);
-    }
+    if (picture && picture->GetHandle()) brush = CreateSolidBrush(PicturePixel(picture.get(), 0, 0));
     HFONT f12 = GameFont(&game, 12, 400), f14 = GameFont(&game, 14, 400);
     for (const Control& c : kControls)
         MakeChildControl(hwnd, "Button", "",

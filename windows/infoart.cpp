@@ -161,6 +161,11 @@ void BRPCPictureCanvas::Text(const std::string& text, const RECT& rect, kwCFont*
     if (oldFont) SelectObject(dc_, oldFont);
 }
 
+COLORREF PicturePixel(const kwCBitmap* picture, int x, int y) {
+    BRPCPictureCanvas canvas(const_cast<kwCBitmap*>(picture));  // only read
+    return canvas.Ok() ? GetPixel(canvas.Dc(), x, y) : CLR_INVALID;
+}
+
 void DrawUnitPicture(BRPCPictureCanvas& canvas, const BRPCGame& game, const BRPCWeapon& weapon, int country,
                      int x, int y) {
     const BRPCUnitCell cell = UnitPictureCell(weapon.picture, country);

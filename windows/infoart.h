@@ -84,6 +84,9 @@ private:
     w32::HGDIOBJ previous_ = nullptr;
 };
 
+// The colour of the picture's pixel (x, y); CLR_INVALID without a picture.
+w32::COLORREF PicturePixel(const kwCBitmap* picture, int x, int y);
+
 // The unit picture of a weapon for a country at (x, y), black transparent.
 void DrawUnitPicture(BRPCPictureCanvas& canvas, const BRPCGame& game, const BRPCWeapon& weapon, int country,
                      int x, int y);

@@ -82,13 +82,7 @@ BRPCWeaponListWindow::BRPCWeaponListWindow(kwCWindow* main, BRPCGame& game, BRPC
     RestorePlacement(kClassName, true, false);
 
     COLORREF brushColour = PALETTERGB(255, 255, 255);
-    if (rows) {
-        HDC mem = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(mem, rows->GetHandle());
-        brushColour = GetPixel(mem, 2, 50);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-    }
+    if (rows) brushColour = PicturePixel(rows.get(), 2, 50);
     listBrush = CreateSolidBrush(brushColour);
 
     combo = MakeChildControl(hwnd, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
