@@ -17,13 +17,17 @@ class PlacementKey {
 public:
     PlacementKey(const char* name, const char* suffix) : key(std::string(name) + suffix) {}
     void Write(int value) { kwCProfile(kSection, key.c_str()).WriteInt(value); }
-    int Read() { return kwCProfile(kSection, key.c_str()).ReadInt(-1); }
+    int Read() { return ReadPlacementValue(key.c_str(), "", -1); }
 
 private:
     std::string key;
 };
 
 }  // namespace
+
+int ReadPlacementValue(const char* name, const char* key, int fallback) {
+    return kwCProfile(kSection, (std::string(name) + key).c_str()).ReadInt(fallback);
+}
 
 void SaveWindowPlacement(HWND window, const char* name) {
     WINDOWPLACEMENT wp{};

@@ -5,6 +5,9 @@
 
 #include "w32/types.h"
 
+// One stored value: the key name + key of the section, or fallback when it is missing.
+int ReadPlacementValue(const char* name, const char* key, int fallback);
+
 // Writes the six keys, in that order.
 void SaveWindowPlacement(w32::HWND window, const char* name);
 

@@ -483,6 +483,11 @@ public:
     int ProduceTroop(int col, int row, int country, int weapon, bool intoBuilding);
     // The first free slot below the list's count, -1 none.
     int FindFreeTroopSlot(int list) const;
+    // A free slot of the list, or the one past its count (the count grows); -1 when it is full.
+    int TakeTroopSlot(int list);
+    // A fresh troop of the weapon on (col, row) in a slot taken from the country's list: the
+    // weapon's name, full strength, its fixed arm set. Its slot, or -1 when the list is full.
+    int StartNewTroop(int country, int weapon, int col, int row);
 
     // ---- Developer mode (rules/devmode.cpp) -----------------------------------------------
     // The INI switch NIGHTS_FALL of "Environment" reads exactly "TRUE"; read at every call.

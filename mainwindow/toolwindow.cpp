@@ -4,7 +4,7 @@
 
 #include "framework/bitmapbutton.h"
 #include "framework/error.h"
-#include "framework/profile.h"
+#include "framework/placement.h"
 #include "framework/sound.h"
 #include "game/game.h"
 #include "game/textreader.h"
@@ -92,10 +92,8 @@ void BRPCToolWindow::CreateControls() {
     GetClientRect(hwnd, &client);
     const int w = kClientWidth + (window.right - window.left) - client.right;
     const int h = kClientHeight + (window.bottom - window.top) - client.bottom;
-    const std::string key = kClassName;
-    const int left = kwCProfile("WindowInfo", (key + "WindowPosLeft").c_str()).ReadInt(0);
-    const int top = kwCProfile("WindowInfo", (key + "WindowPosTop").c_str()).ReadInt(0);
-    MoveInWorkArea(left, top, w, h, false, 1);
+    MoveInWorkArea(ReadPlacementValue(kClassName, "WindowPosLeft", 0),
+                   ReadPlacementValue(kClassName, "WindowPosTop", 0), w, h, false, 1);
 
     for (const SmallButton& b : kSmallButtons) {
         auto* button = new kwCToolBtn80x24(this, b.glyph, b.id, b.x, b.y);

@@ -4,7 +4,7 @@
 
 #include "framework/bitmapbutton.h"
 #include "framework/error.h"
-#include "framework/profile.h"
+#include "framework/placement.h"
 #include "framework/tooltip.h"
 #include "game/game.h"
 #include "game/textreader.h"
@@ -93,9 +93,8 @@ void BRPCTroopCommandWindow::CreateControls() {
     POINT wanted{setup_.x, setup_.y};
     if (setup_.map) ClientToScreen(setup_.map->GetHandle(), &wanted);
     if (game.Settings().troopCommandFix) {
-        const std::string key = kClassName;
-        wanted.x = kwCProfile("WindowInfo", (key + "WindowPosLeft").c_str()).ReadInt(wanted.x);
-        wanted.y = kwCProfile("WindowInfo", (key + "WindowPosTop").c_str()).ReadInt(wanted.y);
+        wanted.x = ReadPlacementValue(kClassName, "WindowPosLeft", wanted.x);
+        wanted.y = ReadPlacementValue(kClassName, "WindowPosTop", wanted.y);
     }
     const std::vector<BRPCTroopCommandButton> present =
         PresentButtons(game.GetRule(18) != 0, game.GetRule(28) != 0, game.GetRule(7) != 0);

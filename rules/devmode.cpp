@@ -32,21 +32,8 @@ bool BRPCGame::PlaceNewTroop(int col, int row, int country, int weapon) {
     if (GetLandMoveCost(cell.terrain, cell.road != 0, w.moveType) == 0) return false;
     // A layer slot holds one unit: entering another would take the occupant off the map.
     if (IsTroopAtHex(col, row, w.GetLayer())) return false;
-    BRPCTroopList& l = troops_.List(country);
-    int slot = FindFreeTroopSlot(country);
-    if (slot < 0) {
-        if (l.count >= kTroopSlotsPerList) return false;
-        slot = l.count++;
-    }
-    BRPCTroop& t = l.slots[slot];
-    std::memset(static_cast<void*>(&t), 0, sizeof t);
-    t.state = 1;
-    std::strncpy(t.name, w.name, sizeof t.name - 1);
-    t.weapon = static_cast<uint16_t>(weapon);
-    t.strength = static_cast<uint8_t>(FullStrength(t));
-    t.col = static_cast<uint8_t>(col);
-    t.row = static_cast<uint8_t>(row);
-    t.SetArmSet(*this, w.fixedArmSet < kArmSetCount ? w.fixedArmSet : 0);
+    const int slot = StartNewTroop(country, weapon, col, row);
+    if (slot < 0) return false;
     SetHexTroop(col, row, w.GetLayer(), country + 1, slot);
     AddTroopSight(col, row, country, slot);
     turn_.noUnitsMask = static_cast<uint16_t>(turn_.noUnitsMask & ~(1u << country));

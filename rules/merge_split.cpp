@@ -51,13 +51,9 @@ int BRPCGame::SplitTroop(int col, int row, int strength, bool fastMove) {
     BRPCTroop& a = *GetTroop(list, actingIndex);
     if (!IsOnMap(col, row) || strength < 1 || strength >= a.strength) return -1;
     if (IsTroopAtHex(col, row, TroopWeapon(a).layer)) return -1;  // never over a troop standing there
-    BRPCTroopList& troops = Troops().List(list);
-    int slot = FindFreeTroopSlot(list);
-    if (slot < 0) {
-        if (troops.count >= kTroopSlotsPerList) return -1;
-        slot = troops.count++;
-    }
-    BRPCTroop& n = troops.slots[slot];
+    const int slot = TakeTroopSlot(list);
+    if (slot < 0) return -1;
+    BRPCTroop& n = Troops().List(list).slots[slot];
     n = a;
     n.strength = static_cast<uint8_t>(strength);
     a.strength = static_cast<uint8_t>(a.strength - strength);

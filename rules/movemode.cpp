@@ -314,15 +314,11 @@ bool BRPCGame::LaunchMissile(int targetKind, int target) {
         return false;
     if (targetKind == 201 && (target < 0 || target >= static_cast<int>(pillboxes_.size()))) return false;
     const int list = kMissileListBase + country;
-    BRPCTroopList& missiles = troops_.List(list);
-    int slot = FindFreeTroopSlot(list);
-    if (slot < 0) {
-        if (missiles.count >= kTroopSlotsPerList) return false;  // every slot holds a missile
-        slot = missiles.count++;
-    }
+    const int slot = TakeTroopSlot(list);
+    if (slot < 0) return false;  // every slot holds a missile
     base.reloadCountdown = base.reloadTime;
     if (base.missileStock > 0) --base.missileStock;
-    missiles.slots[slot] = MakeMissile(*this, base, targetKind, target);
+    troops_.List(list).slots[slot] = MakeMissile(*this, base, targetKind, target);
     if (!GetRule(16)) {
         const int side = actingList;
         const int building = actingIndex;

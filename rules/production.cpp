@@ -84,6 +84,30 @@ uint16_t BRPCGame::GetProductionMask(int col, int row, int country) const {
     return mask;
 }
 
+int BRPCGame::TakeTroopSlot(int list) {
+    BRPCTroopList& l = troops_.List(list);
+    const int slot = FindFreeTroopSlot(list);
+    if (slot >= 0) return slot;
+    if (l.count >= kTroopSlotsPerList) return -1;
+    return l.count++;
+}
+
+int BRPCGame::StartNewTroop(int country, int weapon, int col, int row) {
+    const int slot = TakeTroopSlot(country);
+    if (slot < 0) return -1;
+    const BRPCWeapon& w = GetWeapon(weapon);
+    BRPCTroop& t = troops_.List(country).slots[slot];
+    std::memset(static_cast<void*>(&t), 0, sizeof t);
+    t.state = 1;
+    std::strncpy(t.name, w.name, sizeof t.name - 1);
+    t.weapon = static_cast<uint16_t>(weapon);
+    t.strength = static_cast<uint8_t>(FullStrength(t));
+    t.col = static_cast<uint8_t>(col);
+    t.row = static_cast<uint8_t>(row);
+    t.SetArmSet(*this, w.fixedArmSet < kArmSetCount ? w.fixedArmSet : 0);
+    return slot;
+}
+
 int BRPCGame::FindFreeTroopSlot(int list) const {
     const BRPCTroopList& l = troops_.List(list);
     for (int s = 0; s < std::min(l.count, kTroopSlotsPerList); ++s)
@@ -109,21 +133,9 @@ int BRPCGame::ProduceTroop(int col, int row, int country, int weapon, bool intoB
         if (GetLandMoveCost(cell.terrain, cell.road != 0, w.moveType) == 0) return -1;
         if (IsTroopAtHex(col, row, w.GetLayer())) return -1;
     }
-    BRPCTroopList& l = troops_.List(country);
-    int slot = FindFreeTroopSlot(country);
-    if (slot < 0) {
-        if (l.count >= kTroopSlotsPerList) return -1;
-        slot = l.count++;
-    }
-    BRPCTroop& t = l.slots[slot];
-    std::memset(static_cast<void*>(&t), 0, sizeof t);
-    t.state = 1;
-    std::strncpy(t.name, w.name, sizeof t.name - 1);
-    t.weapon = static_cast<uint16_t>(weapon);
-    t.strength = static_cast<uint8_t>(FullStrength(t));
-    t.col = static_cast<uint8_t>(col);
-    t.row = static_cast<uint8_t>(row);
-    t.SetArmSet(*this, w.fixedArmSet < kArmSetCount ? w.fixedArmSet : 0);
+    const int slot = StartNewTroop(country, weapon, col, row);
+    if (slot < 0) return -1;
+    BRPCTroop& t = troops_.List(country).slots[slot];
     t.flags = intoBuilding ? (kTroopActed | kTroopStowed) : kTroopActed;
     c.funds -= cost;
     c.spending += static_cast<uint32_t>(cost);

@@ -93,14 +93,7 @@ int BRPCBriefingDialog::OnInitDialog() {
     WindowSizeForClient(hwnd, 640, 480, w, h);
     int x = 0, y = 0;
     const RECT area = ScreenWorkArea();
-    if (HWND owner = GetParent(hwnd)) {
-        RECT client{};
-        GetClientRect(owner, &client);
-        POINT o{0, 0};
-        ClientToScreen(owner, &o);
-        x = o.x + (client.right - w) / 2;
-        y = o.y + (client.bottom - h) / 2;
-    } else {
+    if (!CentreOnClient(GetParent(hwnd), w, h, x, y)) {
         x = (area.right - area.left - w) / 2;
         y = (area.bottom - area.top - h) / 2;
     }
@@ -170,7 +163,7 @@ void BRPCBriefingDialog::DrawPage() {
         Restore(mission2, 33, 453, 193, 469);
         char text[64];
         std::snprintf(text, sizeof text, "難易度 %s", GetDifficultyStars(game.GetMapHeader()[564]));
-        Text(text, 33, 453, 193, 469, GetScreenFont(&game, 16, 400));
+        Text(text, 33, 453, 193, 469, GameFont(&game, 16, 400));
     }
     if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
 }
@@ -185,7 +178,7 @@ void BRPCBriefingDialog::DrawNewsText() {
     Restore(clean, 18, 118, 418, 278);
     Restore(clean, 242, 310, 626, 450);
     if (nav.index >= static_cast<int>(newsPages.size())) return;
-    HFONT font = GetScreenFont(&game, 16, 400);
+    HFONT font = GameFont(&game, 16, 400);
     char line[128];
     int p = newsPages[nav.index];
     for (int i = 0; i < 15 && p >= 0; ++i) {
@@ -200,7 +193,7 @@ void BRPCBriefingDialog::DrawMissionText() {
     Restore(mission1, 25, 149, 617, 269);
     Restore(mission1, 233, 285, 617, 445);
     if (nav.index >= static_cast<int>(missionPages.size())) return;
-    HFONT font = GetScreenFont(&game, 16, 400);
+    HFONT font = GameFont(&game, 16, 400);
     char line[128];
     int p = missionPages[nav.index];
     for (int i = 0; i < 14 && p >= 0; ++i) {
@@ -263,7 +256,7 @@ void BRPCBriefingDialog::DrawMapOverview(int bx, int by, kwCBitmap& background, 
 }
 
 void BRPCBriefingDialog::DrawConditions() {
-    HFONT font = GetScreenFont(&game, 16, 400);
+    HFONT font = GameFont(&game, 16, 400);
     char line[128];
     int y = 113, lines = 0;
     int p = 0;

@@ -64,14 +64,7 @@ int BRPCEndingNewsDialog::OnInitDialog() {
     int w = 0, h = 0;
     WindowSizeForClient(hwnd, 640, 480, w, h);
     int x = 0, y = 0;
-    if (HWND owner = GetParent(hwnd)) {
-        RECT client{};
-        GetClientRect(owner, &client);
-        POINT o{0, 0};
-        ClientToScreen(owner, &o);
-        x = o.x + (client.right - w) / 2;
-        y = o.y + (client.bottom - h) / 2;
-    }
+    CentreOnClient(GetParent(hwnd), w, h, x, y);
     MoveInWorkArea(x, y, w, h, false, 1);
     DrawAll();
     new kwCBtn100x26(this, 0, kBackId, 409, 451);
@@ -141,7 +134,7 @@ void BRPCEndingNewsDialog::DrawPageText() {
     Restore(18, 118, 418, 278);
     Restore(242, 310, 626, 450);
     BRPCPictureCanvas dc(&back);
-    HFONT font = GetScreenFont(&game, 16, 400);
+    HFONT font = GameFont(&game, 16, 400);
     char line[128];
     int p = pages[index];
     for (int i = 0; i < 15; ++i) {

@@ -66,11 +66,7 @@ constexpr PairSetting kPairs[] = {
 
 void RegisterTemplate() {
     static const bool done = [] {
-        DialogTemplate t;
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-        t.exStyle = WS_EX_TOOLWINDOW;
-        t.caption = "環境設定";
-        RegisterDialogTemplate(kTemplate, t);
+        RegisterDialogTemplate(kTemplate, EmptyTemplate(kFramedDialogStyle, "環境設定", WS_EX_TOOLWINDOW));
         return true;
     }();
     (void)done;
@@ -118,23 +114,10 @@ int BRPCEnvironmentDialog::OnInitDialog() {
     int w = 0, h = 0;
     WindowSizeForClient(hwnd, 424, 367, w, h);
     int x = 0, y = 0;
-    if (HWND owner = GetParent(hwnd)) {
-        RECT client{};
-        GetClientRect(owner, &client);
-        POINT o{0, 0};
-        ClientToScreen(owner, &o);
-        x = o.x + (client.right - w) / 2;
-        y = o.y + (client.bottom - h) / 2;
-    }
+    CentreOnClient(GetParent(hwnd), w, h, x, y);
     MoveInWorkArea(x, y, w, h, false, 1);
-    if (picture && picture->GetHandle()) {
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, picture->GetHandle());
-        brush = CreateSolidBrush(GetPixel(dc, 0, 0));
-        SelectObject(dc, old);
-        DeleteDC(dc);
-    }
-    HFONT f12 = GetScreenFont(&game, 12, 400), f14 = GetScreenFont(&game, 14, 400);
+    if (picture && picture->GetHandle()) brush = CreateSolidBrush(PicturePixel(picture.get(), 0, 0));
+    HFONT f12 = GameFont(&game, 12, 400), f14 = GameFont(&game, 14, 400);
     for (const Control& c : kControls)
         MakeChildControl(hwnd, "Button", "",
                          (c.kind == Kind::Box ? BS_AUTOCHECKBOX : BS_AUTORADIOBUTTON) | WS_TABSTOP |

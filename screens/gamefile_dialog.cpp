@@ -31,9 +31,7 @@ BRPCGameFileDialog* g_current = nullptr;
 
 void RegisterPanel() {
     static const bool done = [] {
-        DialogTemplate t;
-        t.style = WS_CHILD;
-        RegisterDialogTemplate(kPanelTemplate, t);
+        RegisterDialogTemplate(kPanelTemplate, EmptyTemplate(WS_CHILD));
         return true;
     }();
     (void)done;
@@ -171,7 +169,7 @@ void BRPCGameFileDialog::CreatePanel(HWND h) {
         SetWindowPos(common, nullptr, 0, 0, 510, r.bottom - r.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     panelWindow = std::make_unique<kwCAttachedWindow>(h);
-    HFONT f = GetScreenFont(&game, 12, 400);
+    HFONT f = GameFont(&game, 12, 400);
     MakeChildControl(h, "Static", "マップ名：", 0, kNameId, 8, 0, 300, 12, f);
     thumbnail = new BRPCMapThumbnail(panelWindow.get(), &game, kThumbId, 8, 16, WS_VISIBLE);
     MakeChildControl(h, "Static", "表示切替：", kStaticRight, kSwitchId, 157, 16, 60, 12, f);

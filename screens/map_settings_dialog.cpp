@@ -33,10 +33,7 @@ constexpr DWORD kEditNumber = 0x2000, kEditRight = 0x0002;
 
 void RegisterTemplate() {
     static const bool done = [] {
-        DialogTemplate t;
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-        t.caption = "マップ設定";
-        RegisterDialogTemplate(kTemplate, t);
+        RegisterDialogTemplate(kTemplate, EmptyTemplate(kFramedDialogStyle, "マップ設定"));
         return true;
     }();
     (void)done;
@@ -92,8 +89,8 @@ int BRPCMapSettingDialog::OnInitDialog() {
     WindowSizeForClient(hwnd, 616, 640, w, h);
     MoveInWorkArea(wr.left, wr.top, w, h, false, 1);
 
-    HFONT f12 = GetScreenFont(&game, 12, 400);
-    HFONT f14 = GetScreenFont(&game, 14, 400);
+    HFONT f12 = GameFont(&game, 12, 400);
+    HFONT f14 = GameFont(&game, 14, 400);
     Make(hwnd, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, 0, kOkId, 408, 612, 96, 24, f14);
     Make(hwnd, "Button", "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, 0, kCancelId, 512, 612, 96, 24, f14);
 

@@ -109,16 +109,9 @@ int BRPCNewGameDialog::OnInitDialog() {
     if (count == 0) {
         WindowSizeForClient(hwnd, 176, 60, w, h);
         int px = area.left, py = area.top;
-        if (HWND owner = GetParent(hwnd)) {
-            RECT client{};
-            GetClientRect(owner, &client);
-            POINT origin{0, 0};
-            ClientToScreen(owner, &origin);
-            px = origin.x + (client.right - w) / 2;
-            py = origin.y + (client.bottom - h) / 2;
-        }
+        CentreOnClient(GetParent(hwnd), w, h, px, py);
         MoveInWorkArea(px, py, w, h, false, 1);
-        HFONT font = GetScreenFont(&game, 14, 400);
+        HFONT font = GameFont(&game, 14, 400);
         MakeChildControl(hwnd, "Static", "シナリオが存在しません。", 0, kEmptyTextId, 8, 8, 168, 14, font);
         MakeChildControl(hwnd, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, kOkId, 104, 30, 64, 22, font);
         return 1;
@@ -127,7 +120,7 @@ int BRPCNewGameDialog::OnInitDialog() {
     itemCount = std::min(count, kNewGamePageSize);
     WindowSizeForClient(hwnd, 298, paged ? 572 : kItemHeight * itemCount, w, h);
     MoveInWorkArea((area.right - area.left - w) / 2, (area.bottom - area.top - h) / 2, w, h, false, 1);
-    HFONT font16 = GetScreenFont(&game, 16, 400);
+    HFONT font16 = GameFont(&game, 16, 400);
     int top = 0;
     if (paged) {
         HWND prev = MakeChildControl(hwnd, "Button", "<<", BS_PUSHBUTTON, kPrevId, 0, 0, 149, 26, font16);

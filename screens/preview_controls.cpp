@@ -21,28 +21,6 @@ constexpr int kFirstFacilityKind = 11;
 
 bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-// A memory DC with the picture selected for the drawing of one Render.
-class PictureDC {
-public:
-    explicit PictureDC(kwCBitmap& picture) : dc(CreateCompatibleDC(nullptr)) {
-        old = SelectObject(dc, picture.GetHandle());
-    }
-    ~PictureDC() {
-        SelectObject(dc, old);
-        DeleteDC(dc);
-    }
-    HDC get() const { return dc; }
-    kwCDC& wrap() {
-        wrapper.Attach(dc);
-        return wrapper;
-    }
-
-private:
-    HDC dc;
-    HGDIOBJ old;
-    kwCDC wrapper;
-};
-
 void DrawCentredText(HDC dc, const char* text, const RECT& box, COLORREF colour) {
     RECT r = box;
     SetTextColor(dc, colour);
@@ -135,8 +113,8 @@ BRPCMapThumbnail::BRPCMapThumbnail(kwCWindow* parent, const BRPCGame* game, int 
 }
 
 void BRPCMapThumbnail::Clear() {
-    PictureDC dc(picture);
-    dc.wrap().FillRect(0, 0, kThumbSize - 1, kThumbSize - 1, RGB(0, 0, 0));
+    BRPCPictureCanvas dc(&picture);
+    kwCDC(dc.Dc()).FillRect(0, 0, kThumbSize - 1, kThumbSize - 1, RGB(0, 0, 0));
 }
 
 void BRPCMapThumbnail::Render() {
@@ -157,8 +135,8 @@ void BRPCMapThumbnail::Render() {
     const int e = l.scale;
     kwCBitmap* strip = game->GetSharedBitmap(e == 1 ? kHq1 : kHq2);
     kwCBitmap* owners = game->GetSharedBitmap(e == 1 ? kHqc1 : kHqc2);
-    PictureDC pdc(picture);
-    kwCDC& dc = pdc.wrap();
+    BRPCPictureCanvas pdc(&picture);
+    kwCDC dc(pdc.Dc());
     const int lands = game->GetLandCount();
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c) {
@@ -200,21 +178,21 @@ BRPCBuildingCountTable::BRPCBuildingCountTable(kwCWindow* parent, const BRPCGame
 }
 
 void BRPCBuildingCountTable::DrawGrid() {
-    PictureDC pdc(picture);
-    kwCDC& dc = pdc.wrap();
+    BRPCPictureCanvas pdc(&picture);
+    kwCDC dc(pdc.Dc());
     dc.FillRect(0, 0, kTableWidth - 1, kTableHeight - 1, RGB(255, 255, 255));
     for (int x : {0, 37, 56, 75, 94, 113, 132, 151, 170, 189, 208})
         dc.DrawLine(x, 0, x, 105, RGB(0, 0, 0), nullptr);
     for (int y : {0, 15, 30, 45, 60, 75, 90, 105}) dc.DrawLine(0, y, 208, y, RGB(0, 0, 0), nullptr);
     HGDIOBJ oldFont = nullptr;
-    if (HFONT f = GetScreenFont(game, 12, 400)) oldFont = SelectObject(pdc.get(), f);
-    SetBkMode(pdc.get(), TRANSPARENT);
+    if (HFONT f = GameFont(game, 12, 400)) oldFont = SelectObject(pdc.Dc(), f);
+    SetBkMode(pdc.Dc(), TRANSPARENT);
     static const char* const kLabels[6] = {"首 都", "都 市", "空 港", "工 場", "港", "施 設"};
     for (int i = 0; i < 6; ++i) {
         const int y = 30 + 15 * i;
-        DrawCentredText(pdc.get(), kLabels[i], RECT{1, y - 14, 37, y}, RGB(0, 0, 0));
+        DrawCentredText(pdc.Dc(), kLabels[i], RECT{1, y - 14, 37, y}, RGB(0, 0, 0));
     }
-    if (oldFont) SelectObject(pdc.get(), oldFont);
+    if (oldFont) SelectObject(pdc.Dc(), oldFont);
     try {
         std::string path;
         MakeDataPath(path, game ? game->GetProgramFolder() : GetProgramFolder(), "cmark18_14.bmp", 2);
@@ -228,12 +206,12 @@ void BRPCBuildingCountTable::DrawGrid() {
 }
 
 void BRPCBuildingCountTable::ClearCounts() {
-    PictureDC pdc(picture);
+    BRPCPictureCanvas pdc(&picture);
     for (int o = 0; o <= 8; ++o) {
         const int x = o == 0 ? 190 : 19 * o + 19;
         for (int k = 0; k < 6; ++k) {
             const int y = 16 + 15 * k;
-            pdc.wrap().FillRect(x, y, x + 17, y + 13, RGB(255, 255, 255));
+            kwCDC(pdc.Dc()).FillRect(x, y, x + 17, y + 13, RGB(255, 255, 255));
         }
     }
 }
@@ -247,10 +225,10 @@ void BRPCBuildingCountTable::Recount() {
             counts = CountPreviewBuildings(*game, previewHeader, previewCells);
     }
     ClearCounts();
-    PictureDC pdc(picture);
+    BRPCPictureCanvas pdc(&picture);
     HGDIOBJ oldFont = nullptr;
-    if (HFONT f = GetScreenFont(game, 12, 400)) oldFont = SelectObject(pdc.get(), f);
-    SetBkMode(pdc.get(), TRANSPARENT);
+    if (HFONT f = GameFont(game, 12, 400)) oldFont = SelectObject(pdc.Dc(), f);
+    SetBkMode(pdc.Dc(), TRANSPARENT);
     for (int o = 0; o <= 8; ++o) {
         const int x = o == 0 ? 190 : 19 * o + 19;
         const std::array<uint32_t, 6> v = BuildingClassValues(counts, o);
@@ -259,11 +237,10 @@ void BRPCBuildingCountTable::Recount() {
             char text[16];
             const bool over = v[k] >= 1000;
             std::snprintf(text, sizeof text, "%3u", over ? 999u : v[k]);
-            DrawCentredText(pdc.get(), text, RECT{x, y, x + 18, y + 14},
-                            over ? RGB(255, 0, 0) : RGB(0, 0, 0));
+            DrawCentredText(pdc.Dc(), text, RECT{x, y, x + 18, y + 14}, over ? RGB(255, 0, 0) : RGB(0, 0, 0));
         }
     }
-    if (oldFont) SelectObject(pdc.get(), oldFont);
+    if (oldFont) SelectObject(pdc.Dc(), oldFont);
 }
 
 // ---- Title item ------------------------------------------------------------------------------
@@ -271,8 +248,8 @@ void BRPCBuildingCountTable::Recount() {
 BRPCTitleItem::BRPCTitleItem(kwCWindow* parent, const BRPCGame* game, int id, int x, int y, DWORD style)
     : BRPCPreviewControl(parent, id, x, y, kItemWidth, kItemHeight, style), game(game) {
     SetFocusOnHover(true);
-    PictureDC pdc(picture);
-    pdc.wrap().FillRect(0, 0, kItemWidth - 1, kItemHeight - 1, RGB(0, 0, 0));
+    BRPCPictureCanvas pdc(&picture);
+    kwCDC(pdc.Dc()).FillRect(0, 0, kItemWidth - 1, kItemHeight - 1, RGB(0, 0, 0));
 }
 
 void BRPCTitleItem::SetLook(int s, int c) {
@@ -286,16 +263,16 @@ void BRPCTitleItem::SetText(const char* t) {
 
 void BRPCTitleItem::Render() {
     static const int kShade[5] = {178, 140, 99, 64, 33};
-    PictureDC pdc(picture);
-    HDC dc = pdc.get();
+    BRPCPictureCanvas pdc(&picture);
+    HDC dc = pdc.Dc();
     const int v = kShade[colour];
-    pdc.wrap().FillRect(0, 0, kItemWidth - 1, kItemHeight - 1, RGB(v, v, v));
+    kwCDC(pdc.Dc()).FillRect(0, 0, kItemWidth - 1, kItemHeight - 1, RGB(v, v, v));
     const int n = static_cast<int>(std::strlen(text));
     SIZE size{0, 0};
     HGDIOBJ oldFont = nullptr;
     const int fonts[3][2] = {{16, 700}, {14, 700}, {14, 400}};
     for (const auto& f : fonts) {
-        HFONT font = GetScreenFont(game, f[0], f[1]);
+        HFONT font = GameFont(game, f[0], f[1]);
         if (font) {
             HGDIOBJ prev = SelectObject(dc, font);
             if (!oldFont) oldFont = prev;

@@ -27,7 +27,7 @@ void OpenRuleDialog(kwCWindow& dialog, const BRPCGame& game, const BRPCRules& bl
     int w = 0, h = 0;
     WindowSizeForClient(hwnd, 400, 588, w, h);
     dialog.MoveInWorkArea(r.left, r.top, w, h, false, 1);
-    HFONT font = GetScreenFont(&game, 14, 400);
+    HFONT font = GameFont(&game, 14, 400);
     MakeChildControl(hwnd, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, kOkId, 192, 554, 96, 24, font);
     MakeChildControl(hwnd, "Button", "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, kCancelId, 296, 554, 96, 24, font);
     CreateRuleOptionPanel(hwnd, &game, block, true, nameMode);

@@ -56,7 +56,7 @@ bool BRPCRuleSlotButton::OnDrawItem(DRAWITEMSTRUCT* item) {
     else if (!selected && slotPicture)
         dc.DrawBitmap(0, 0, slotPicture->GetHandle(), RECT{x, y, x + 232, y + 20});
     HGDIOBJ old = nullptr;
-    if (HFONT f = GetScreenFont(&game, 12, 400)) old = SelectObject(item->hDC, f);
+    if (HFONT f = GameFont(&game, 12, 400)) old = SelectObject(item->hDC, f);
     SetBkMode(item->hDC, TRANSPARENT);
     SetTextColor(item->hDC, RGB(255, 255, 255));
     const BRPCRuleClass& c = game.GetRuleClass(slot + kFirstUserRuleClass);
@@ -84,14 +84,7 @@ int BRPCRuleListDialog::OnInitDialog() {
     int w = 0, h = 0;
     WindowSizeForClient(hwnd, 248, 480, w, h);
     int x = 0, y = 0;
-    if (HWND owner = GetParent(hwnd)) {
-        RECT client{};
-        GetClientRect(owner, &client);
-        POINT o{0, 0};
-        ClientToScreen(owner, &o);
-        x = o.x + (client.right - w) / 2;
-        y = o.y + (client.bottom - h) / 2;
-    }
+    CentreOnClient(GetParent(hwnd), w, h, x, y);
     for (int s = 0; s < kRuleListSlots; ++s)
         slots[s] = new BRPCRuleSlotButton(this, game, kFirstSlotId + s, 8, 36 + 20 * s, s, slotPicture.get(),
                                           buttonPicture.get());

@@ -74,7 +74,7 @@ BRPCRulePanelState ComputeRulePanelState(const BRPCRules& block, bool editable, 
 
 void CreateRuleOptionRow(HWND dialog, const BRPCGame* game, const char* label, const char* first,
                          const char* second, int labelId, int x, int y) {
-    HFONT font = GetScreenFont(game, 12, 400);
+    HFONT font = GameFont(game, 12, 400);
     const int labelWidth = 6 * static_cast<int>(std::strlen(label));
     MakeChildControl(dialog, "Static", label, 0, labelId, x, y, labelWidth, 12, font);
     MakeChildControl(dialog, "Button", first, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, labelId + 1, x + 16,
@@ -86,7 +86,7 @@ void CreateRuleOptionRow(HWND dialog, const BRPCGame* game, const char* label, c
 
 void CreateRuleOptionPanel(HWND dialog, const BRPCGame* game, const BRPCRules& block, bool editable,
                            bool nameMode) {
-    HFONT font14 = GetScreenFont(game, 14, 400);
+    HFONT font14 = GameFont(game, 14, 400);
     MakeChildControl(dialog, "Static", "ルール：", 0, kRuleHeaderLabelId, 8, 11, 56, 12, font14);
     if (nameMode) {
         HWND edit = MakeChildControl(dialog, "Edit", "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, kRuleNameId,

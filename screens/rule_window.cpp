@@ -1,7 +1,7 @@
 #include "screens/rule_window.h"
 
 #include "framework/application.h"
-#include "framework/profile.h"
+#include "framework/placement.h"
 #include "game/game.h"
 #include "screens/rule_option_panel.h"
 #include "screens/screen_util.h"
@@ -15,19 +15,11 @@ constexpr int kTemplate = 125;
 
 void RegisterTemplate() {
     static const bool done = [] {
-        DialogTemplate t;
-        t.style = WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
-        t.exStyle = WS_EX_TOOLWINDOW;
-        t.caption = "選択ルール";
-        RegisterDialogTemplate(kTemplate, t);
+        RegisterDialogTemplate(kTemplate, EmptyTemplate(WS_CHILD | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS,
+                                                        "選択ルール", WS_EX_TOOLWINDOW));
         return true;
     }();
     (void)done;
-}
-
-int ReadPlacement(const char* key) {
-    kwCProfile p("WindowInfo", (std::string(BRPCRuleWindow::kPlacementName) + key).c_str());
-    return p.ReadInt(0);
 }
 
 }  // namespace
@@ -42,10 +34,11 @@ int BRPCRuleWindow::OnInitDialog() {
     block = game.RulesInForce();
     int w = 0, h = 0;
     WindowSizeForClient(hwnd, 400, 588, w, h);
-    MoveInWorkArea(ReadPlacement("WindowPosLeft"), ReadPlacement("WindowPosTop"), w, h, false, 1);
+    MoveInWorkArea(ReadPlacementValue(kPlacementName, "WindowPosLeft", 0),
+                   ReadPlacementValue(kPlacementName, "WindowPosTop", 0), w, h, false, 1);
     CreateRuleOptionPanel(hwnd, &game, block, false, true);
     MakeChildControl(hwnd, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, kOkId, 296, 554, 96, 24,
-                     GetScreenFont(&game, 14, 400));
+                     GameFont(&game, 14, 400));
     Reload();
     ShowWindow(hwnd, SW_SHOW);
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers the setup screens share: child controls made in code on empty templates, the
-// game object's fonts, client-area sizing and the empty dialog templates themselves.
+// Small helpers the setup screens share: the work area and the empty dialog templates. The
+// game's fonts, child controls made in code and client-area sizing come from the popups' helpers.
 
 #include "w32/w32.h"
 #include "windows/infoart.h"
@@ -8,14 +8,10 @@
 class BRPCGame;
 class kwCWindow;
 
-// The game object's fonts by (height, weight); null when the game has none (tests).
-w32::HFONT GetScreenFont(const BRPCGame* game, int height, int weight);
-
-// A child control of the dialog at {x, y, width, height} with the font (none: the default).
-w32::HWND MakeChildControl(w32::HWND parent, const char* className, const char* text, w32::DWORD style,
-                           int id, int x, int y, int width, int height, w32::HFONT font);
-
-// WindowSizeForClient (the window size that gives a client area) comes from the popups' helpers.
+// The former name of GameFont, kept for callers not yet moved to it.
+inline w32::HFONT GetScreenFont(const BRPCGame* game, int height, int weight) {
+    return GameFont(game, height, weight);
+}
 
 // The desktop work area.
 w32::RECT ScreenWorkArea();

@@ -22,7 +22,7 @@ int BRPCVersionDialog::OnInitDialog() {
     int w = 0, h = 0;
     WindowSizeForClient(hwnd, 308, 98, w, h);
     MoveInWorkArea(r.left + 220, r.top + 40, w, h, false, 1);
-    HFONT font = GetScreenFont(game, 14, 400);
+    HFONT font = GameFont(game, 14, 400);
     MakeChildControl(hwnd, "Static", "Brakmoor", 0, 1000, 48, 8, 308, 14, font);
     MakeChildControl(hwnd, "Static", "Version 1.01e", 0, 1001, 48, 26, 252, 14, font);
     MakeChildControl(hwnd, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, kOkId, 204, 66, 96, 24, font);

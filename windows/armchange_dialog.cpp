@@ -144,36 +144,7 @@ int BRPCArmChangeDialog::OnCommand(kwCMessage* msg, int id, int code) {
 }
 
 int BRPCArmChangeDialog::OnMessage(kwCMessage* msg) {
-    switch (msg->msg) {
-        case WM_DESTROY:
-            SavePlacement("ArmChange");
-            break;
-        case WM_PAINT:
-            if (!background) break;
-            {
-                kwCPaintDC dc(hwnd);
-                PaintSheetPicture(dc.GetHandle(), *background);
-            }
-            return 1;
-        case WM_ERASEBKGND:
-            if (!background) break;
-            {
-                RECT r{};
-                if (!GetUpdateRect(hwnd, &r, FALSE) || IsRectEmpty(&r)) GetClientRect(hwnd, &r);
-                PaintSheetPicture(reinterpret_cast<HDC>(msg->wParam), *background, &r);
-            }
-            msg->result = 1;
-            return 1;
-        case WM_CLOSE:
-        case WM_RBUTTONDOWN:
-            SetResultAndClose(0);
-            return 1;
-        case WM_MOVING:
-            ClampMovingRect(reinterpret_cast<RECT*>(msg->lParam));
-            msg->result = 1;
-            return 1;
-        default:
-            break;
-    }
+    if (AnswerSheetMessage(*this, msg, background.get(), "ArmChange", [this] { SetResultAndClose(0); }))
+        return 1;
     return kwCDialog::OnMessage(msg);
 }

@@ -6,7 +6,7 @@
 #include "framework/bitmapbutton.h"
 #include "framework/dc.h"
 #include "framework/font.h"
-#include "framework/profile.h"
+#include "framework/placement.h"
 #include "game/game.h"
 #include "game/hexgeometry.h"
 #include "game/history.h"
@@ -205,10 +205,8 @@ void BRPCConditionInfoWindow::OnCreate() {
     if (!Create()) return;
     int w, h;
     WindowSizeForClient(hwnd, kWidth, kHeight, w, h);
-    const std::string leftKey = std::string(kClassName) + "WindowPosLeft";
-    const std::string topKey = std::string(kClassName) + "WindowPosTop";
-    MoveInWorkArea(kwCProfile("WindowInfo", leftKey.c_str()).ReadInt(0),
-                   kwCProfile("WindowInfo", topKey.c_str()).ReadInt(0), w, h, false, 1);
+    MoveInWorkArea(ReadPlacementValue(kClassName, "WindowPosLeft", 0),
+                   ReadPlacementValue(kClassName, "WindowPosTop", 0), w, h, false, 1);
     selectedPage = std::clamp(selectedPage, 0, 4);
     RebuildPage();
     DrawFigures();

@@ -4,7 +4,7 @@
 
 #include "framework/dc.h"
 #include "framework/font.h"
-#include "framework/profile.h"
+#include "framework/placement.h"
 #include "game/game.h"
 #include "w32/gdi/gdi.h"
 #include "w32/wm/wm.h"
@@ -179,11 +179,8 @@ void BRPCCountryInfoWindow::OnCreate() {
     if (!Create()) return;
     int w, h;
     WindowSizeForClient(hwnd, kWidth, kHeight, w, h);
-    const std::string leftKey = std::string(kClassName) + "WindowPosLeft";
-    const std::string topKey = std::string(kClassName) + "WindowPosTop";
-    const int left = kwCProfile("WindowInfo", leftKey.c_str()).ReadInt(0);
-    const int top = kwCProfile("WindowInfo", topKey.c_str()).ReadInt(0);
-    MoveInWorkArea(left, top, w, h, false, 1);
+    MoveInWorkArea(ReadPlacementValue(kClassName, "WindowPosLeft", 0),
+                   ReadPlacementValue(kClassName, "WindowPosTop", 0), w, h, false, 1);
     RedrawHeader();
     RedrawCells();
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

@@ -100,15 +100,8 @@ void BRPCGaugeNotice::StepGauge(bool jump) {
 }
 
 int BRPCGaugeNotice::OnInitDialog() {
-    RECT client{};
     int x = 0, y = 0;
-    if (HWND owner = OwnerHandle()) {
-        GetClientRect(owner, &client);
-        POINT p{(client.right - kGaugeW) / 2, (client.bottom - kGaugeH) / 2};
-        ClientToScreen(owner, &p);
-        x = p.x;
-        y = p.y;
-    }
+    CentreOnClient(OwnerHandle(), kGaugeW, kGaugeH, x, y);
     PrepareGauge();
     MoveInWorkArea(x, y, kGaugeW, kGaugeH, true, 1);
     StartTimers();

@@ -1,5 +1,6 @@
 #include "windows/infoart.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -15,16 +16,40 @@
 using namespace w32;
 
 void RegisterPopupTemplates() {
-    DialogTemplate popup;
-    popup.style = WS_POPUP;
+    DialogTemplate popup = EmptyTemplate(WS_POPUP);
     popup.cx = popup.cy = 10;
     RegisterDialogTemplate(kPopupTemplate, popup);
     RegisterDialogTemplate(kAttackArmsTemplate, popup);
-    DialogTemplate framed;
-    framed.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    framed.caption = "合流";  // the dialogs set their own title
+    DialogTemplate framed = EmptyTemplate(kFramedDialogStyle, "合流");  // the dialogs set their own title
     framed.cx = framed.cy = 10;
     RegisterDialogTemplate(kMergeTemplate, framed);
+}
+
+DialogTemplate EmptyTemplate(DWORD style, const char* caption, DWORD exStyle) {
+    DialogTemplate t;
+    t.style = style;
+    t.exStyle = exStyle;
+    t.caption = caption;
+    return t;
+}
+
+HFONT GameFont(const BRPCGame* game, int height, int weight) {
+    if (!game) return nullptr;
+    for (int i = 0; i < kGameFontCount; ++i)
+        if (kGameFonts[i].height == height && kGameFonts[i].weight == weight) {
+            kwCFont* f = game->GetFont(i);
+            return f ? f->GetHandle() : nullptr;
+        }
+    return nullptr;
+}
+
+HWND MakeChildControl(HWND parent, const char* className, const char* text, DWORD style, int id, int x, int y,
+                      int width, int height, HFONT font) {
+    HWND h =
+        CreateWindowExA(0, className, text ? text : "", style | WS_CHILD | WS_VISIBLE, x, y, width, height,
+                        parent, reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
+    if (h && font) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+    return h;
 }
 
 namespace {
@@ -136,6 +161,11 @@ void BRPCPictureCanvas::Text(const std::string& text, const RECT& rect, kwCFont*
     if (oldFont) SelectObject(dc_, oldFont);
 }
 
+COLORREF PicturePixel(const kwCBitmap* picture, int x, int y) {
+    BRPCPictureCanvas canvas(const_cast<kwCBitmap*>(picture));  // only read
+    return canvas.Ok() ? GetPixel(canvas.Dc(), x, y) : CLR_INVALID;
+}
+
 void DrawUnitPicture(BRPCPictureCanvas& canvas, const BRPCGame& game, const BRPCWeapon& weapon, int country,
                      int x, int y) {
     const BRPCUnitCell cell = UnitPictureCell(weapon.picture, country);
@@ -166,15 +196,21 @@ void WindowSizeForClient(HWND hwnd, int w, int h, int& outW, int& outH) {
     outH = r.bottom - r.top;
 }
 
+bool CentreOnClient(HWND owner, int w, int h, int& x, int& y) {
+    if (!owner) return false;
+    RECT client{};
+    GetClientRect(owner, &client);
+    POINT p{(client.right - w) / 2, (client.bottom - h) / 2};
+    ClientToScreen(owner, &p);
+    x = p.x;
+    y = p.y;
+    return true;
+}
+
 void CentreOnOwner(kwCWindow& window, HWND owner, int w, int h) {
-    int x, y;
+    int x = 0, y = 0;
     if (owner && IsWindow(owner) && IsWindowVisible(owner) && !IsIconic(owner)) {
-        RECT client{};
-        GetClientRect(owner, &client);
-        POINT p{(client.right - w) / 2, (client.bottom - h) / 2};
-        ClientToScreen(owner, &p);
-        x = p.x;
-        y = p.y;
+        CentreOnClient(owner, w, h, x, y);
     } else {
         RECT area{};
         SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
@@ -182,6 +218,24 @@ void CentreOnOwner(kwCWindow& window, HWND owner, int w, int h) {
         y = area.top + (area.bottom - area.top - h) / 2;
     }
     window.MoveInWorkArea(x, y, w, h, true, 1);
+}
+
+void SnapSizingToRows(RECT* r, WPARAM edge, int fixed, int step) {
+    const int rows = std::max((r->bottom - r->top - fixed) / step, 0);
+    const int h = fixed + step * rows;
+    if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT)
+        r->top = r->bottom - h;
+    else
+        r->bottom = r->top + h;
+}
+
+void SnapSizingToColumns(RECT* r, WPARAM edge, int fixed, int step) {
+    const int cols = std::max((r->right - r->left - fixed) / step, 0);
+    const int w = fixed + step * cols;
+    if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT)
+        r->left = r->right - w;
+    else
+        r->right = r->left + w;
 }
 
 bool PaintFromPicture(kwCWindow& window, kwCMessage* msg, const kwCBitmap* picture, bool keepInvalid) {

@@ -10,6 +10,8 @@
 #include "framework/bitmap.h"
 #include "framework/dialog.h"
 #include "w32/types.h"
+#include "w32/ui/dialog.h"
+#include "w32/wm/constants.h"
 
 class BRPCGame;
 struct BRPCWeapon;
@@ -21,6 +23,18 @@ constexpr int kPopupTemplate = 101;
 constexpr int kAttackArmsTemplate = 113;
 constexpr int kMergeTemplate = 118;
 void RegisterPopupTemplates();
+
+// The style of the framed modal dialogs: a caption with a close box.
+constexpr w32::DWORD kFramedDialogStyle =
+    w32::WS_POPUP | w32::WS_CAPTION | w32::WS_SYSMENU | w32::DS_MODALFRAME;
+// A dialog template without controls (the dialogs make theirs in code).
+w32::DialogTemplate EmptyTemplate(w32::DWORD style, const char* caption = "", w32::DWORD exStyle = 0);
+
+// The game object's font of (height, weight); null without a game or when it has none (tests).
+w32::HFONT GameFont(const BRPCGame* game, int height, int weight);
+// A visible child control of the dialog at {x, y, width, height} with the font (none: the default).
+w32::HWND MakeChildControl(w32::HWND parent, const char* className, const char* text, w32::DWORD style,
+                           int id, int x, int y, int width, int height, w32::HFONT font);
 
 // Game font indexes by (height, weight).
 enum : int { kFont16 = 0, kFont16Bold = 1, kFont14 = 2, kFont14Bold = 3, kFont12 = 4, kFont12Bold = 5 };
@@ -70,6 +84,9 @@ private:
     w32::HGDIOBJ previous_ = nullptr;
 };
 
+// The colour of the picture's pixel (x, y); CLR_INVALID without a picture.
+w32::COLORREF PicturePixel(const kwCBitmap* picture, int x, int y);
+
 // The unit picture of a weapon for a country at (x, y), black transparent.
 void DrawUnitPicture(BRPCPictureCanvas& canvas, const BRPCGame& game, const BRPCWeapon& weapon, int country,
                      int x, int y);
@@ -80,11 +97,20 @@ void DrawMachineIcons(BRPCPictureCanvas& canvas, const BRPCGame& game, const BRP
 // printf into a byte string (the formats are ASCII, the arguments Shift-JIS).
 std::string FormatSJ(const char* format, ...);
 
+// The screen position of a w x h window centred on the owner's client area; false (x and y
+// left as they are) without an owner.
+bool CentreOnClient(w32::HWND owner, int w, int h, int& x, int& y);
 // Places a window of size w x h centred on the owner's client area (the desktop work area
 // without an owner) and fits it wholly into the work area.
 void CentreOnOwner(kwCWindow& window, w32::HWND owner, int w, int h);
 // The size of a window whose client area is w x h.
 void WindowSizeForClient(w32::HWND hwnd, int w, int h, int& outW, int& outH);
+
+// WM_SIZING of a list window that grows by whole rows: the dragged edge (edge, a WMSZ_ code) moves so
+// that the height is fixed + step * n for the largest n >= 0 that fits. The columns form does the
+// same with the width.
+void SnapSizingToRows(w32::RECT* r, w32::WPARAM edge, int fixed, int step);
+void SnapSizingToColumns(w32::RECT* r, w32::WPARAM edge, int fixed, int step);
 
 // WM_PAINT and WM_ERASEBKGND of a window that shows a picture at (0, 0); the erase draws the
 // update rectangle (left invalid for the paint when keepInvalid). True when answered; false

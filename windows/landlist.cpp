@@ -5,7 +5,7 @@
 
 #include "framework/dc.h"
 #include "framework/font.h"
-#include "framework/profile.h"
+#include "framework/placement.h"
 #include "game/game.h"
 #include "game/land.h"
 #include "game/textreader.h"
@@ -86,11 +86,6 @@ void Centred(HDC dc, const std::string& text, int l, int t, int r, int b, UINT a
 }
 
 void Raise(HWND h) { SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
-
-int ReadPlacement(const char* className, const char* key, int fallback) {
-    const std::string name = std::string(className) + key;
-    return kwCProfile("WindowInfo", name.c_str()).ReadInt(fallback);
-}
 
 void MeasureFrame(HWND h, int& fw, int& fh) {
     RECT wr{}, cr{};
@@ -224,10 +219,10 @@ void BRPCLandListWindow::OnCreate() {
     MeasureFrame(hwnd, frameWidth_, frameHeight_);
     const int s = GetSystemMetrics(SM_CXVSCROLL);
     const int w = kListWidth + s + frameWidth_, h = 380 + frameHeight_;
-    const int left = ReadPlacement(kClassName, "WindowPosLeft", 0);
-    const int top = ReadPlacement(kClassName, "WindowPosTop", 0);
-    const int right = ReadPlacement(kClassName, "WindowPosRight", left + w);
-    const int bottom = ReadPlacement(kClassName, "WindowPosBottom", top + h);
+    const int left = ReadPlacementValue(kClassName, "WindowPosLeft", 0);
+    const int top = ReadPlacementValue(kClassName, "WindowPosTop", 0);
+    const int right = ReadPlacementValue(kClassName, "WindowPosRight", left + w);
+    const int bottom = ReadPlacementValue(kClassName, "WindowPosBottom", top + h);
     MoveInWorkArea(left, top, right - left, bottom - top, false, 1);
     RECT cr{};
     GetClientRect(hwnd, &cr);
@@ -299,17 +294,11 @@ int BRPCLandListWindow::OnMessage(kwCMessage* msg) {
             Raise(hwnd);
             msg->result = 0;
             return 1;
-        case WM_SIZING: {
-            auto* r = reinterpret_cast<RECT*>(msg->lParam);
-            const int rows = std::max((r->bottom - r->top - frameHeight_ - 20) / kRowHeight, 0);
-            const int h = frameHeight_ + 20 + kRowHeight * rows;
-            if (msg->wParam == WMSZ_TOP || msg->wParam == WMSZ_TOPLEFT || msg->wParam == WMSZ_TOPRIGHT)
-                r->top = r->bottom - h;
-            else
-                r->bottom = r->top + h;
+        case WM_SIZING:
+            SnapSizingToRows(reinterpret_cast<RECT*>(msg->lParam), msg->wParam, frameHeight_ + 20,
+                             kRowHeight);
             msg->result = 1;
             return 1;
-        }
         default:
             return kwCWindow::OnMessage(msg);
     }
@@ -364,9 +353,9 @@ void BRPCLandTableWindow::OnCreate() {
     // The mark table has 50 columns: more terrains than that get no transport column.
     if (kind_ == BRPCLandTableKind::Transport) columns_ = std::min(columns_, kTransportColumns);
     const int w = 924 + frameWidth_, h = H + frameHeight_;
-    const int left = ReadPlacement(info.className, "WindowPosLeft", 0);
-    const int top = ReadPlacement(info.className, "WindowPosTop", 0);
-    const int right = ReadPlacement(info.className, "WindowPosRight", left + w);
+    const int left = ReadPlacementValue(info.className, "WindowPosLeft", 0);
+    const int top = ReadPlacementValue(info.className, "WindowPosTop", 0);
+    const int right = ReadPlacementValue(info.className, "WindowPosRight", left + w);
     MoveInWorkArea(left, top, right - left, h, false, 1);
     RECT cr{};
     GetClientRect(hwnd, &cr);
@@ -485,17 +474,11 @@ int BRPCLandTableWindow::OnMessage(kwCMessage* msg) {
             Raise(hwnd);
             msg->result = 0;
             return 1;
-        case WM_SIZING: {
-            auto* r = reinterpret_cast<RECT*>(msg->lParam);
-            const int cols = std::max((r->right - r->left - frameWidth_ - kLabelWidth) / kColumnWidth, 0);
-            const int w = frameWidth_ + kLabelWidth + kColumnWidth * cols;
-            if (msg->wParam == WMSZ_LEFT || msg->wParam == WMSZ_TOPLEFT || msg->wParam == WMSZ_BOTTOMLEFT)
-                r->left = r->right - w;
-            else
-                r->right = r->left + w;
+        case WM_SIZING:
+            SnapSizingToColumns(reinterpret_cast<RECT*>(msg->lParam), msg->wParam, frameWidth_ + kLabelWidth,
+                                kColumnWidth);
             msg->result = 1;
             return 1;
-        }
         case WM_MOVING:
             if (kind_ == BRPCLandTableKind::Transport) ClampMovingRect(reinterpret_cast<RECT*>(msg->lParam));
             return 0;

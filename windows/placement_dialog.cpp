@@ -28,7 +28,7 @@ BRPCTroopPlacementDialog::~BRPCTroopPlacementDialog() = default;
 
 int BRPCTroopPlacementDialog::OnInitDialog() {
     CentreSheetWindow(*this, parent ? parent->GetHandle() : nullptr, 556, 300);
-    HFONT font = SheetFont(game, 14, 400);
+    HFONT font = GameFont(&game, 14, 400);
     list = new BRPCProductionWeaponList(this, game, &weapons);
     list->CreateAt(RECT{8, 8, 420, 242});
     SendMessageA(list->GetHandle(), LB_SETITEMHEIGHT, 0, 17);
@@ -44,9 +44,9 @@ int BRPCTroopPlacementDialog::OnInitDialog() {
     const BRPCBuilding* b = onMap ? game.BuildingOnHex(col, row) : nullptr;
     const int owner = b ? (b->owner == 0 ? 8 : b->owner - 1) : 0;
     new kwCLandBtn(this, 1001, 432, 8, terrain, owner);
-    MakeSheetControl(hwnd, "Static", game.GetLand(terrain).name, 0, 1002, 464, 17, 84, 14, font);
-    MakeSheetControl(hwnd, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, kOkId, 340, 268, 96, 24, font);
-    MakeSheetControl(hwnd, "Button", "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, kCancelId, 452, 268, 96, 24, font);
+    MakeChildControl(hwnd, "Static", game.GetLand(terrain).name, 0, 1002, 464, 17, 84, 14, font);
+    MakeChildControl(hwnd, "Button", "OK", BS_PUSHBUTTON | WS_TABSTOP, kOkId, 340, 268, 96, 24, font);
+    MakeChildControl(hwnd, "Button", "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, kCancelId, 452, 268, 96, 24, font);
     return 1;
 }
 

@@ -120,7 +120,7 @@ bool BRPCProductionWeaponList::OnDrawItem(DRAWITEMSTRUCT* item) {
     CopyCell(dc, game.GetSharedBitmap(kCategoryPicture), 16 * w.GetIconIndex(game.GetTransformWeapon(w)),
              16 * row, 16, 16, x, y, false);
     HGDIOBJ oldFont = nullptr;
-    if (HFONT f = SheetFont(game, 14, 400)) oldFont = SelectObject(dc, f);
+    if (HFONT f = GameFont(&game, 14, 400)) oldFont = SelectObject(dc, f);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RowColour(weapon));
     DrawItemText(dc, game.GetWeaponType(w.weaponType).name, x + 16, y + 1, x + 128, y + 15);
@@ -175,7 +175,7 @@ bool BRPCProductionStorageList::OnDrawItem(DRAWITEMSTRUCT* item) {
         CopyCell(dc, game.GetSharedBitmap(kUnitPicture), (p / 16 + 4 * side) * 32, (p % 16) * 32, 32, 32, x,
                  y, true);
     HGDIOBJ oldFont = nullptr;
-    if (HFONT f = SheetFont(game, 12, 400)) oldFont = SelectObject(dc, f);
+    if (HFONT f = GameFont(&game, 12, 400)) oldFont = SelectObject(dc, f);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, IsQueued(data) ? PALETTERGB(0, 0, 0) : PALETTERGB(160, 160, 160));
     DrawItemText(dc, name, x + 32, y + 2, x + 224, y + 14);
@@ -227,7 +227,7 @@ int BRPCProductionDialog::OnInitDialog() {
     HWND owner = services && services->MainWindowHandle() ? services->MainWindowHandle()
                                                           : (parent ? parent->GetHandle() : nullptr);
     CentreSheetWindow(*this, owner, width, 322);
-    HFONT font = SheetFont(game, 14, 400);
+    HFONT font = GameFont(&game, 14, 400);
 
     headers[0] = new kwCBtn96x20(this, 0, kTypeHeaderId, 12, 10);
     headers[1] = new kwCBtn272x20(this, 0, kTypeHeaderId + 1, 108, 10);
@@ -246,28 +246,28 @@ int BRPCProductionDialog::OnInitDialog() {
     const BRPCBuilding* building = game.BuildingOnHex(col, row);
     const int terrain = game.IsOnMap(col, row) ? game.TerrainAt(col, row).terrain : 0;
     new kwCLandBtn(this, kTerrainId, 510, 8, terrain, country);
-    MakeSheetControl(hwnd, "Static", game.GetLand(terrain).name, SS_CENTER, kTerrainNameId, 464, 44, 124, 14,
+    MakeChildControl(hwnd, "Static", game.GetLand(terrain).name, SS_CENTER, kTerrainNameId, 464, 44, 124, 14,
                      font);
-    MakeSheetControl(hwnd, "Static", "相場", 0, 1019, 472, 196, 42, 14, font);
+    MakeChildControl(hwnd, "Static", "相場", 0, 1019, 472, 196, 42, 14, font);
     const bool market = game.GetRule(9) != 0 && country >= 0 && country < kCountryCount;
-    MakeSheetControl(hwnd, "Static",
+    MakeChildControl(hwnd, "Static",
                      market ? Format("%d%%", game.GetCountry(country).priceRate).c_str() : "--", SS_RIGHT,
                      kRateId, 514, 196, 56, 14, font);
-    MakeSheetControl(hwnd, "Static", "軍資金", 0, 1003, 472, 216, 42, 14, font);
-    MakeSheetControl(hwnd, "Static", "", SS_RIGHT, kFundsId, 514, 216, 56, 14, font);
-    MakeSheetControl(hwnd, "Static", "部隊数", 0, 1004, 472, 236, 42, 14, font);
-    MakeSheetControl(hwnd, "Static", "", SS_RIGHT, kUnitCountId, 514, 236, 56, 14, font);
+    MakeChildControl(hwnd, "Static", "軍資金", 0, 1003, 472, 216, 42, 14, font);
+    MakeChildControl(hwnd, "Static", "", SS_RIGHT, kFundsId, 514, 216, 56, 14, font);
+    MakeChildControl(hwnd, "Static", "部隊数", 0, 1004, 472, 236, 42, 14, font);
+    MakeChildControl(hwnd, "Static", "", SS_RIGHT, kUnitCountId, 514, 236, 56, 14, font);
     if (stowing) {
-        MakeSheetControl(hwnd, "Static", "収納部隊", 0, 1009, 588, 8, 56, 14, font);
+        MakeChildControl(hwnd, "Static", "収納部隊", 0, 1009, 588, 8, 56, 14, font);
         storage = new BRPCProductionStorageList(this, game, country);
         storage->CreateAt(RECT{588, 24, 244, 206});
         SendMessageA(storage->GetHandle(), LB_SETITEMHEIGHT, 0, 33);
-        MakeSheetControl(hwnd, "Button", ">>生産>>", BS_PUSHBUTTON | WS_TABSTOP, kProduceId, 478, 100, 96, 24,
+        MakeChildControl(hwnd, "Button", ">>生産>>", BS_PUSHBUTTON | WS_TABSTOP, kProduceId, 478, 100, 96, 24,
                          font);
-        MakeSheetControl(hwnd, "Button", "<<取消<<", BS_PUSHBUTTON | WS_TABSTOP, kUnproduceId, 478, 134, 96,
+        MakeChildControl(hwnd, "Button", "<<取消<<", BS_PUSHBUTTON | WS_TABSTOP, kUnproduceId, 478, 134, 96,
                          24, font);
-        MakeSheetControl(hwnd, "Static", "", 0, kStowCountId, 762, 236, 70, 14, font);
-        MakeSheetControl(hwnd, "Button", "Pack選択", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, kPackId, 588,
+        MakeChildControl(hwnd, "Static", "", 0, kStowCountId, 762, 236, 70, 14, font);
+        MakeChildControl(hwnd, "Button", "Pack選択", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, kPackId, 588,
                          236, 96, 24, font);
         // Units already stowed in the building; slots naming no unit are skipped.
         if (building) {
@@ -282,11 +282,11 @@ int BRPCProductionDialog::OnInitDialog() {
             }
         }
     }
-    MakeSheetControl(hwnd, "Button", "兵器詳細", BS_PUSHBUTTON | WS_TABSTOP, kDetailId, width - 328, 290, 96,
+    MakeChildControl(hwnd, "Button", "兵器詳細", BS_PUSHBUTTON | WS_TABSTOP, kDetailId, width - 328, 290, 96,
                      24, font);
-    MakeSheetControl(hwnd, "Button", stowing ? "OK" : "生産", BS_PUSHBUTTON | WS_TABSTOP,
+    MakeChildControl(hwnd, "Button", stowing ? "OK" : "生産", BS_PUSHBUTTON | WS_TABSTOP,
                      stowing ? kOkId : kProduceId, width - 216, 290, 96, 24, font);
-    MakeSheetControl(hwnd, "Button", "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, kCancelId, width - 104, 290, 96, 24,
+    MakeChildControl(hwnd, "Button", "ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, kCancelId, width - 104, 290, 96, 24,
                      font);
 
     for (size_t i = 0; i < weapons.size(); ++i)

@@ -1,6 +1,8 @@
 #include "windows/sheet_util.h"
 
 #include "framework/bitmap.h"
+#include "framework/bitmapbutton.h"
+#include "framework/dc.h"
 #include "framework/error.h"
 #include "framework/font.h"
 #include "framework/window.h"
@@ -12,21 +14,36 @@ using namespace w32;
 namespace {
 
 void RegisterAll() {
-    auto make = [](DWORD style, DWORD ex, const char* caption) {
-        DialogTemplate t;
-        t.style = style;
-        t.exStyle = ex;
-        t.caption = caption;
-        return t;
-    };
-    const DWORD framed = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    RegisterDialogTemplate(109, make(framed, 0, "生 産"));
-    RegisterDialogTemplate(111, make(framed, WS_EX_TOOLWINDOW, "兵器詳細情報"));
-    RegisterDialogTemplate(112, make(framed, WS_EX_TOOLWINDOW, "部隊詳細情報"));
-    RegisterDialogTemplate(115, make(framed, WS_EX_TOOLWINDOW, "武装交換"));
+    RegisterDialogTemplate(109, EmptyTemplate(kFramedDialogStyle, "生 産"));
+    RegisterDialogTemplate(111, EmptyTemplate(kFramedDialogStyle, "兵器詳細情報", WS_EX_TOOLWINDOW));
+    RegisterDialogTemplate(112, EmptyTemplate(kFramedDialogStyle, "部隊詳細情報", WS_EX_TOOLWINDOW));
+    RegisterDialogTemplate(115, EmptyTemplate(kFramedDialogStyle, "武装交換", WS_EX_TOOLWINDOW));
 }
 
 }  // namespace
+
+void MakeSheetButtons(kwCWindow* sheet, kwCImageButton** tabs, int tabCount) {
+    using namespace sheetid;
+    new kwCPanelBtn72x24(sheet, 0, kPreviousId, 480, 8);
+    new kwCPanelBtn72x24(sheet, 1, kNextId, 560, 8);
+    new kwCPanelBtn72x24(sheet, 2, kCloseId, 640, 8);
+    new kwCPanelBtn56x24(sheet, 0, kTransformId, 376, 56);
+    for (int i = 0; i < tabCount; ++i)
+        tabs[i] = new kwCPanelBtn48x16(sheet, i, kFirstTabId + i, 460 + 64 * i, 456);
+}
+
+void ShowSheetStepButtons(HWND sheet, int previous, int next, bool transform) {
+    using namespace sheetid;
+    ShowWindow(GetDlgItem(sheet, kPreviousId), previous >= 0 ? SW_SHOW : SW_HIDE);
+    ShowWindow(GetDlgItem(sheet, kNextId), next >= 0 ? SW_SHOW : SW_HIDE);
+    ShowWindow(GetDlgItem(sheet, kTransformId), transform ? SW_SHOW : SW_HIDE);
+}
+
+int SheetTransformWeapon(const BRPCGame& game, int weapon) {
+    if (weapon < 0 || weapon >= game.GetWeaponCount()) return -1;
+    const int to = game.GetWeapon(weapon).transformTo - 1;
+    return to >= 0 && to < game.GetWeaponCount() ? to : -1;
+}
 
 void RegisterSheetTemplates() {
     // Once per process, so a template the program's resource table registers later wins.
@@ -34,39 +51,11 @@ void RegisterSheetTemplates() {
     (void)registered;
 }
 
-HFONT SheetFont(const BRPCGame& game, int height, int weight) {
-    for (int i = 0; i < kGameFontCount; ++i)
-        if (kGameFonts[i].height == height && kGameFonts[i].weight == weight) {
-            kwCFont* f = game.GetFont(i);
-            return f ? f->GetHandle() : nullptr;
-        }
-    return nullptr;
-}
-
-HWND MakeSheetControl(HWND parent, const char* className, const char* text, DWORD style, int id, int x, int y,
-                      int width, int height, HFONT font) {
-    HWND h =
-        CreateWindowExA(0, className, text ? text : "", style | WS_CHILD | WS_VISIBLE, x, y, width, height,
-                        parent, reinterpret_cast<HMENU>(static_cast<uintptr_t>(id)), nullptr, nullptr);
-    if (h && font) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-    return h;
-}
-
 void CentreSheetWindow(kwCWindow& window, HWND owner, int clientWidth, int clientHeight) {
-    HWND hwnd = window.GetHandle();
-    RECT r{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (owner) {
-        GetClientRect(owner, &area);
-        POINT tl{0, 0};
-        ClientToScreen(owner, &tl);
-        OffsetRect(&area, tl.x, tl.y);
-    }
-    const int x = area.left + (area.right - area.left - w) / 2;
-    const int y = area.top + (area.bottom - area.top - h) / 2;
+    int w = 0, h = 0;
+    WindowSizeForClient(window.GetHandle(), clientWidth, clientHeight, w, h);
+    int x = (GetSystemMetrics(SM_CXSCREEN) - w) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - h) / 2;
+    CentreOnClient(owner, w, h, x, y);
     window.MoveInWorkArea(x, y, w, h, false, 1);
 }
 
@@ -86,26 +75,18 @@ void SheetWarning(HWND owner, const char* text, const char* caption) {
     MessageBoxA(owner, text, caption, MB_OK);
 }
 
-BRPCSheetPictureDC::BRPCSheetPictureDC(const BRPCGame& game, kwCBitmap& picture) {
-    dc = CreateCompatibleDC(nullptr);
-    oldBitmap = SelectObject(dc, picture.GetHandle());
-    if (HFONT f = SheetFont(game, 12, 400)) oldFont = SelectObject(dc, f);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, PALETTERGB(255, 255, 255));
+BRPCSheetPictureDC::BRPCSheetPictureDC(const BRPCGame& game, kwCBitmap& picture) : canvas(&picture) {
+    if (!canvas.Ok()) return;
+    if (HFONT f = GameFont(&game, 12, 400)) oldFont = SelectObject(canvas.Dc(), f);
+    SetTextColor(canvas.Dc(), PALETTERGB(255, 255, 255));
 }
 
 BRPCSheetPictureDC::~BRPCSheetPictureDC() {
-    if (oldFont) SelectObject(dc, oldFont);
-    SelectObject(dc, oldBitmap);
-    DeleteDC(dc);
+    if (oldFont) SelectObject(canvas.Dc(), oldFont);
 }
 
 void BRPCSheetPictureDC::CopyFrom(const kwCBitmap& source, const RECT& r) {
-    HDC src = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(src, source.GetHandle());
-    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, src, r.left, r.top, SRCCOPY);
-    SelectObject(src, old);
-    DeleteDC(src);
+    if (canvas.Ok()) PaintSheetPicture(canvas.Dc(), source, &r);
 }
 
 void PaintSheetPicture(HDC dc, const kwCBitmap& picture, const RECT* only) {
@@ -117,4 +98,40 @@ void PaintSheetPicture(HDC dc, const kwCBitmap& picture, const RECT* only) {
     BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, src, r.left, r.top, SRCCOPY);
     SelectObject(src, old);
     DeleteDC(src);
+}
+
+bool AnswerSheetMessage(kwCWindow& window, kwCMessage* msg, const kwCBitmap* sheet, const char* placementName,
+                        const std::function<void()>& close) {
+    const HWND hwnd = window.GetHandle();
+    switch (msg->msg) {
+        case WM_DESTROY:
+            window.SavePlacement(placementName);
+            return false;
+        case WM_PAINT:
+            if (!sheet) return false;
+            {
+                kwCPaintDC dc(hwnd);
+                PaintSheetPicture(dc.GetHandle(), *sheet);
+            }
+            return true;
+        case WM_ERASEBKGND:
+            if (!sheet) return false;
+            {
+                RECT r{};
+                if (!GetUpdateRect(hwnd, &r, FALSE) || IsRectEmpty(&r)) GetClientRect(hwnd, &r);
+                PaintSheetPicture(reinterpret_cast<HDC>(msg->wParam), *sheet, &r);
+            }
+            msg->result = 1;
+            return true;
+        case WM_CLOSE:
+        case WM_RBUTTONDOWN:
+            close();
+            return true;
+        case WM_MOVING:
+            ClampMovingRect(reinterpret_cast<RECT*>(msg->lParam));
+            msg->result = 1;
+            return true;
+        default:
+            return false;
+    }
 }

@@ -12,11 +12,7 @@
 using namespace w32;
 
 namespace {
-constexpr int kCloseId = 1000;
-constexpr int kTransformId = 1003;
-constexpr int kFirstTabId = 1004;
-constexpr int kNextId = 1008;
-constexpr int kPreviousId = 1009;
+using namespace sheetid;
 constexpr int kPanelPicture = 10;
 const char kNoMemory[] = "メモリが不足しています。ウィンドウを開くことができません。";
 }  // namespace
@@ -43,12 +39,7 @@ int BRPCTroopInfoWindow::OnInitDialog() {
     shownSet = t->armSet < kArmSetCount ? t->armSet : 0;
     try {
         RedrawSheet();
-        new kwCPanelBtn72x24(this, 0, kPreviousId, 480, 8);
-        new kwCPanelBtn72x24(this, 1, kNextId, 560, 8);
-        new kwCPanelBtn72x24(this, 2, kCloseId, 640, 8);
-        new kwCPanelBtn56x24(this, 0, kTransformId, 376, 56);
-        for (int i = 0; i < kArmSetCount; ++i)
-            tabs[i] = new kwCPanelBtn48x16(this, i, kFirstTabId + i, 460 + 64 * i, 456);
+        MakeSheetButtons(this, tabs, kArmSetCount);
         UpdateButtons();
     } catch (kwCError* e) {
         delete e;
@@ -76,9 +67,8 @@ void BRPCTroopInfoWindow::RedrawSheet() {
 }
 
 void BRPCTroopInfoWindow::ShowTransformWeapon() {
-    if (shownWeapon < 0) return;
-    const int to = game.GetWeapon(shownWeapon).transformTo - 1;
-    if (to < 0 || to >= game.GetWeaponCount()) return;
+    const int to = SheetTransformWeapon(game, shownWeapon);
+    if (to < 0) return;
     shownWeapon = to;
     RedrawSheet();
     if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
@@ -109,10 +99,8 @@ void BRPCTroopInfoWindow::FindNeighbours() {
 
 void BRPCTroopInfoWindow::UpdateButtons() {
     FindNeighbours();
-    ShowWindow(GetDlgItem(hwnd, kPreviousId), previous >= 0 ? SW_SHOW : SW_HIDE);
-    ShowWindow(GetDlgItem(hwnd, kNextId), next >= 0 ? SW_SHOW : SW_HIDE);
-    const bool transform = shownWeapon >= 0 && game.GetWeapon(shownWeapon).transformTo != 0;
-    ShowWindow(GetDlgItem(hwnd, kTransformId), transform ? SW_SHOW : SW_HIDE);
+    ShowSheetStepButtons(hwnd, previous, next,
+                         shownWeapon >= 0 && game.GetWeapon(shownWeapon).transformTo != 0);
     for (int i = 0; i < kArmSetCount; ++i) {
         if (!tabs[i]) continue;
         tabs[i]->SetLatched(i == shownSet);
@@ -153,37 +141,10 @@ int BRPCTroopInfoWindow::OnCommand(kwCMessage* msg, int id, int code) {
 }
 
 int BRPCTroopInfoWindow::OnMessage(kwCMessage* msg) {
-    switch (msg->msg) {
-        case WM_DESTROY:
-            SavePlacement("TroopInfo");
-            break;
-        case WM_PAINT:
-            if (!sheet) break;
-            {
-                kwCPaintDC dc(hwnd);
-                PaintSheetPicture(dc.GetHandle(), *sheet);
-            }
-            return 1;
-        case WM_ERASEBKGND:
-            if (!sheet) break;
-            {
-                RECT r{};
-                if (!GetUpdateRect(hwnd, &r, FALSE) || IsRectEmpty(&r)) GetClientRect(hwnd, &r);
-                PaintSheetPicture(reinterpret_cast<HDC>(msg->wParam), *sheet, &r);
-            }
-            msg->result = 1;
-            return 1;
-        case WM_CLOSE:
-        case WM_RBUTTONDOWN:
+    if (AnswerSheetMessage(*this, msg, sheet.get(), "TroopInfo", [this] {
             result = 0;
             Close();
-            return 1;
-        case WM_MOVING:
-            ClampMovingRect(reinterpret_cast<RECT*>(msg->lParam));
-            msg->result = 1;
-            return 1;
-        default:
-            break;
-    }
+        }))
+        return 1;
     return kwCDialog::OnMessage(msg);
 }

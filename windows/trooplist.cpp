@@ -457,17 +457,10 @@ int BRPCTroopListWindow::OnMessage(kwCMessage* msg) {
             msg->result = 0;
             return 1;
         }
-        case WM_SIZING: {
-            auto* r = reinterpret_cast<RECT*>(msg->lParam);
-            const int rows = std::max((r->bottom - r->top - chromeHeight) / kRowHeight, 0);
-            const int h = chromeHeight + kRowHeight * rows;
-            if (msg->wParam == WMSZ_TOP || msg->wParam == WMSZ_TOPLEFT || msg->wParam == WMSZ_TOPRIGHT)
-                r->top = r->bottom - h;
-            else
-                r->bottom = r->top + h;
+        case WM_SIZING:
+            SnapSizingToRows(reinterpret_cast<RECT*>(msg->lParam), msg->wParam, chromeHeight, kRowHeight);
             msg->result = 1;
             return 1;
-        }
         case WM_MOVING:
             ClampMovingRect(reinterpret_cast<RECT*>(msg->lParam));
             msg->result = 1;

@@ -15,11 +15,7 @@
 using namespace w32;
 
 namespace {
-constexpr int kCloseId = 1000;
-constexpr int kTransformId = 1003;
-constexpr int kFirstTabId = 1004;
-constexpr int kNextId = 1008;
-constexpr int kPreviousId = 1009;
+using namespace sheetid;
 constexpr int kPanelPicture = 10;
 const RECT kArmsArea{456, 314, 698, 448};
 const RECT kTableArea{8, 530, 712, 626};
@@ -49,12 +45,7 @@ BRPCWeaponInfoWindow::~BRPCWeaponInfoWindow() = default;
 int BRPCWeaponInfoWindow::OnInitDialog() {
     shownSet = FixedSet(game, shownWeapon);
     RedrawSheet();
-    new kwCPanelBtn72x24(this, 0, kPreviousId, 480, 8);
-    new kwCPanelBtn72x24(this, 1, kNextId, 560, 8);
-    new kwCPanelBtn72x24(this, 2, kCloseId, 640, 8);
-    new kwCPanelBtn56x24(this, 0, kTransformId, 376, 56);
-    for (int i = 0; i < kArmSetCount; ++i)
-        tabs[i] = new kwCPanelBtn48x16(this, i, kFirstTabId + i, 460 + 64 * i, 456);
+    MakeSheetButtons(this, tabs, kArmSetCount);
     UpdateButtons();
     CentreSheetWindow(*this, parent ? parent->GetHandle() : nullptr, 720, 640);
     RestorePlacement("WeaponInfo", false, true);
@@ -91,10 +82,9 @@ void BRPCWeaponInfoWindow::SelectArmSet(int s) {
 }
 
 void BRPCWeaponInfoWindow::ShowTransformWeapon() {
-    if (shownWeapon < 0 || shownWeapon >= game.GetWeaponCount()) return;
-    const int to = game.GetWeapon(shownWeapon).transformTo - 1;
     // A transform weapon outside the list, or none, leaves the sheet as it is.
-    if (to < 0 || to >= game.GetWeaponCount()) return;
+    const int to = SheetTransformWeapon(game, shownWeapon);
+    if (to < 0) return;
     shownWeapon = to;
     RedrawSheet();
     if (hwnd) InvalidateRect(hwnd, nullptr, FALSE);
@@ -113,9 +103,7 @@ void BRPCWeaponInfoWindow::UpdateButtons() {
     FindNeighbours();
     const BRPCWeapon* w =
         shownWeapon >= 0 && shownWeapon < game.GetWeaponCount() ? &game.GetWeapon(shownWeapon) : nullptr;
-    ShowWindow(GetDlgItem(hwnd, kPreviousId), previous >= 0 ? SW_SHOW : SW_HIDE);
-    ShowWindow(GetDlgItem(hwnd, kNextId), next >= 0 ? SW_SHOW : SW_HIDE);
-    ShowWindow(GetDlgItem(hwnd, kTransformId), w && w->transformTo != 0 ? SW_SHOW : SW_HIDE);
+    ShowSheetStepButtons(hwnd, previous, next, w && w->transformTo != 0);
     for (int i = 0; i < kArmSetCount; ++i) {
         if (!tabs[i]) continue;
         tabs[i]->SetLatched(i == shownSet);
@@ -168,39 +156,10 @@ int BRPCWeaponInfoWindow::OnCommand(kwCMessage* msg, int id, int code) {
 }
 
 int BRPCWeaponInfoWindow::OnMessage(kwCMessage* msg) {
-    switch (msg->msg) {
-        case WM_DESTROY:
-            SavePlacement("WeaponInfo");
-            break;
-        case WM_PAINT:
-            if (!sheet) break;
-            {
-                kwCPaintDC dc(hwnd);
-                PaintSheetPicture(dc.GetHandle(), *sheet);
-            }
-            return 1;
-        case WM_ERASEBKGND:
-            if (!sheet) break;
-            {
-                RECT r{};
-                if (!GetUpdateRect(hwnd, &r, FALSE) || IsRectEmpty(&r)) GetClientRect(hwnd, &r);
-                PaintSheetPicture(reinterpret_cast<HDC>(msg->wParam), *sheet, &r);
-            }
-            msg->result = 1;
-            return 1;
-        case WM_CLOSE:
-        case WM_RBUTTONDOWN:
-            CloseRequest();
-            return 1;
-        case WM_CTLCOLORBTN:
-            msg->result = reinterpret_cast<LRESULT>(GetStockObject(HOLLOW_BRUSH));
-            return 1;
-        case WM_MOVING:
-            ClampMovingRect(reinterpret_cast<RECT*>(msg->lParam));
-            msg->result = 1;
-            return 1;
-        default:
-            break;
+    if (msg->msg == WM_CTLCOLORBTN) {
+        msg->result = reinterpret_cast<LRESULT>(GetStockObject(HOLLOW_BRUSH));
+        return 1;
     }
+    if (AnswerSheetMessage(*this, msg, sheet.get(), "WeaponInfo", [this] { CloseRequest(); })) return 1;
     return kwCModelessDialog::OnMessage(msg);
 }

@@ -48,7 +48,7 @@ bool BRPCWeaponListBox::OnDrawItem(DRAWITEMSTRUCT* item) {
                           RECT{16 * w.GetIconIndex(game.GetTransformWeapon(w)), 0,
                                16 * w.GetIconIndex(game.GetTransformWeapon(w)) + 16, 16});
     HGDIOBJ oldFont = nullptr;
-    if (HFONT f = SheetFont(game, 12, 400)) oldFont = SelectObject(dc, f);
+    if (HFONT f = GameFont(&game, 12, 400)) oldFont = SelectObject(dc, f);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, PALETTERGB(0, 0, 0));
     RowText(dc, game.GetWeaponType(w.weaponType).name, x + 20, y + 3, x + 116, y + 15);
@@ -82,17 +82,11 @@ BRPCWeaponListWindow::BRPCWeaponListWindow(kwCWindow* main, BRPCGame& game, BRPC
     RestorePlacement(kClassName, true, false);
 
     COLORREF brushColour = PALETTERGB(255, 255, 255);
-    if (rows) {
-        HDC mem = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(mem, rows->GetHandle());
-        brushColour = GetPixel(mem, 2, 50);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-    }
+    if (rows) brushColour = PicturePixel(rows.get(), 2, 50);
     listBrush = CreateSolidBrush(brushColour);
 
-    combo = MakeSheetControl(hwnd, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
-                             kComboId, 0, 0, 106, 128, SheetFont(game, 12, 400));
+    combo = MakeChildControl(hwnd, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+                             kComboId, 0, 0, 106, 128, GameFont(&game, 12, 400));
     FillTypeFilter(true);
     GetClientRect(hwnd, &client);
     list = new BRPCWeaponListBox(this, game, rows.get());
@@ -224,19 +218,10 @@ int BRPCWeaponListWindow::OnMessage(kwCMessage* msg) {
             info->ptMinTrackSize.y = frameHeight + 48;
             return 1;
         }
-        case WM_SIZING: {
-            auto* r = reinterpret_cast<RECT*>(msg->lParam);
-            const int rowsShown = (r->bottom - r->top - frameHeight - 48) / 18;
-            const int h = frameHeight + 48 + 18 * (rowsShown < 0 ? 0 : rowsShown);
-            const bool top =
-                msg->wParam == WMSZ_TOP || msg->wParam == WMSZ_TOPLEFT || msg->wParam == WMSZ_TOPRIGHT;
-            if (top)
-                r->top = r->bottom - h;
-            else
-                r->bottom = r->top + h;
+        case WM_SIZING:
+            SnapSizingToRows(reinterpret_cast<RECT*>(msg->lParam), msg->wParam, frameHeight + 48, 18);
             msg->result = 1;
             return 1;
-        }
         case WM_MOVING:
             ClampMovingRect(reinterpret_cast<RECT*>(msg->lParam));
             msg->result = 1;

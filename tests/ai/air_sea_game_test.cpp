@@ -14,7 +14,9 @@
 
 #include "ai/computer_player.h"
 #include "ai/think_codes.h"
+#include "tests/ai/computer_game.h"
 #include "tests/rules/flow_fixture.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 struct EventLog {
@@ -74,14 +76,9 @@ void Instrument(BRPCThinkBehaviours& table, BRPCGame& g, EventLog& log) {
 }  // namespace
 
 TEST(AirSeaGame, LargeMapLogShowsTransportsAndRecon) {
-    BRPCGameSetup setup;
-    setup.programFolder = std::string(BRK_PROGRAM_DIR) + "/";
-    setup.useEnvironment = false;
-    setup.createSaveFolders = false;
-    BRPCGame g(setup);
+    BRPCGame g(fixture::ShippedSetup());
     ASSERT_TRUE(g.LoadScenarioFile(flowtest::ProgramMapPath("continent.hxm")));
-    for (int c = 0; c < kCountryCount; ++c)
-        if (g.GetCountry(c).player != 0) g.GetCountry(c).player = 2;
+    aitest::AllSidesToComputer(g);
     uint8_t* h = g.GetMapHeader();
     h[566] = 12;  // then the game ends at the limit
     h[567] = 0;
@@ -118,29 +115,15 @@ TEST(AirSeaGame, LargeMapLogShowsTransportsAndRecon) {
         g.GetCountry(c).funds -= 100000;
     }
     ASSERT_GT(placed, 0);
-    g.Settings().autoSave = false;
-    g.Settings().playChime = false;
-    g.SetAutosaveWriter([](const std::string&) { return true; });
+    aitest::Unattended(g);
 
     EventLog log;
     BRPCThinkComputerPlayer player;
-    player.Services().sleep = [](int) {};
-    player.Services().developerMode = [] { return true; };
-    player.Services().showReport = [&](const std::string& text, const char*) {
-        std::lock_guard<std::mutex> lock(log.m);
-        log.ghosts.push_back(text);
-    };
+    aitest::KeepReports(player, log.m, log.ghosts);
     Instrument(player.Services().behaviours, g, log);
     g.SetComputerPlayer(&player);
-    std::srand(29);
-    g.RandomPool().SetLibraryRandom(
-        [gen = std::mt19937(29)]() mutable { return static_cast<int>(gen() & 0x7FFF); });
-    g.RandomPool().Seed();
-    g.StartGamePlay();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
-    while (!g.IsFlowFinished() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(g.IsFlowFinished());
+    aitest::FixDraws(g, 29);
+    ASSERT_TRUE(aitest::PlayUntilFinished(g, 150));
     g.StopGamePlay();
     std::printf(
         "[continent] turn %d: boarded %d, carried %d, landed %d, recon %d, patrols %d, transforms %d\n",

@@ -13,8 +13,10 @@
 
 #include "ai/computer_player.h"
 #include "ai/think_codes.h"
+#include "tests/ai/computer_game.h"
 #include "tests/rules/flow_fixture.h"
 #include "tools/autoplay/autoplay_game.h"
+#include "tests/support/shipped_game.h"
 
 namespace {
 // Instrumented builds run many times slower: they play at most a few turns of each game and
@@ -90,46 +92,26 @@ struct GameCase {
 class LandGame : public ::testing::TestWithParam<GameCase> {};
 
 TEST_P(LandGame, ComputerCapturesAttacksAndKeepsItsRecordsSound) {
-    BRPCGameSetup setup;
-    setup.programFolder = std::string(BRK_PROGRAM_DIR) + "/";
-    setup.useEnvironment = false;
-    setup.createSaveFolders = false;
-    BRPCGame g(setup);
+    BRPCGame g(fixture::ShippedSetup());
     ASSERT_TRUE(g.LoadScenarioFile(flowtest::ProgramMapPath(GetParam().map)));
     // Played under the rules the new-game flow starts the map with: the sample maps name a rule
     // class and leave their own option digits at 0 (no replenishment, merging or bombing).
     autoplay::ApplyMapRuleClass(g);
-    for (int c = 0; c < kCountryCount; ++c)
-        if (g.GetCountry(c).player != 0) g.GetCountry(c).player = 2;
+    aitest::AllSidesToComputer(g);
     uint8_t* h = g.GetMapHeader();
     const int turns =
         kInstrumentedTurns > 0 ? std::min(kInstrumentedTurns, GetParam().turns) : GetParam().turns;
     h[566] = static_cast<uint8_t>(turns);  // then the game ends at the limit
     h[567] = 0;
-    g.Settings().autoSave = false;
-    g.Settings().playChime = false;
-    g.SetAutosaveWriter([](const std::string&) { return true; });
+    aitest::Unattended(g);
 
     Tally tally;
     BRPCThinkComputerPlayer player;
-    player.Services().sleep = [](int) {};
-    player.Services().developerMode = [] { return true; };
-    player.Services().showReport = [&](const std::string& text, const char*) {
-        std::lock_guard<std::mutex> lock(tally.m);
-        tally.ghosts.push_back(text);
-    };
+    aitest::KeepReports(player, tally.m, tally.ghosts);
     Instrument(player.Services().behaviours, g, tally);
     g.SetComputerPlayer(&player);
-    // A fixed draw sequence: the same game every run.
-    std::srand(28);
-    g.RandomPool().SetLibraryRandom(
-        [gen = std::mt19937(28)]() mutable { return static_cast<int>(gen() & 0x7FFF); });
-    g.RandomPool().Seed();
-    g.StartGamePlay();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kWallLimitSeconds);
-    while (!g.IsFlowFinished() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(g.IsFlowFinished());
+    aitest::FixDraws(g, 28);
+    ASSERT_TRUE(aitest::PlayUntilFinished(g, kWallLimitSeconds));
     g.StopGamePlay();
     std::printf(
         "[%s] turn %d, game over %d: captures %d, attacks %d, refits %d, merges %d, supply runs %d, "

@@ -8,7 +8,9 @@
 
 #include "ai/computer_player.h"
 #include "ai/think_codes.h"
+#include "tests/ai/computer_game.h"
 #include "tests/rules/flow_fixture.h"
+#include "tests/support/shipped_game.h"
 
 using namespace flowtest;
 
@@ -96,39 +98,23 @@ struct GameSummary {
 class SampleMapGame : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SampleMapGame, EveryCountryComputerPlayedForAFewTurns) {
-    BRPCGameSetup setup;
-    setup.programFolder = std::string(BRK_PROGRAM_DIR) + "/";
-    setup.useEnvironment = false;
-    setup.createSaveFolders = false;
-    BRPCGame g(setup);
+    BRPCGame g(fixture::ShippedSetup());
     ASSERT_TRUE(g.LoadScenarioFile(ProgramMapPath(GetParam())));
-    for (int c = 0; c < kCountryCount; ++c)
-        if (g.GetCountry(c).player != 0) g.GetCountry(c).player = 2;
+    aitest::AllSidesToComputer(g);
     uint8_t* h = g.GetMapHeader();
     h[566] = 3;  // three turns, then the game ends at the limit
     h[567] = 0;
-    g.Settings().autoSave = false;
-    g.Settings().playChime = false;
-    g.SetAutosaveWriter([](const std::string&) { return true; });
+    aitest::Unattended(g);
 
     GameSummary summary;
     BRPCThinkComputerPlayer player;
-    player.Services().sleep = [](int) {};
-    player.Services().developerMode = [] { return true; };
-    player.Services().showReport = [&](const std::string& text, const char*) {
-        std::lock_guard<std::mutex> lock(summary.m);
-        summary.ghosts.push_back(text);
-    };
+    aitest::KeepReports(player, summary.m, summary.ghosts);
     player.Services().offerObserver = [&](const BRPCThinkCommand&, int, bool answer) {
         std::lock_guard<std::mutex> lock(summary.m);
         if (answer) ++summary.offers[g.GetCurrentCountry()];
     };
     g.SetComputerPlayer(&player);
-    g.StartGamePlay();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!g.IsFlowFinished() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const bool finished = g.IsFlowFinished();
+    const bool finished = aitest::PlayUntilFinished(g, 120);
     ASSERT_TRUE(finished);
     // Now that the computer captures, a side may win before the turn limit.
     if (g.TurnState().gameOver != 3) {

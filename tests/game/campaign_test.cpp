@@ -10,27 +10,15 @@
 #include "game/campaign.h"
 #include "game/datafile.h"
 #include "game/game.h"
+#include "tests/support/shipped_game.h"
 #include "tools/mapwriter/mapwriter.h"
 
 namespace {
 
 using mapwriter::EntryField;
 
-class TestGame : public BRPCGame {
-public:
-    explicit TestGame(const BRPCGameSetup& s) : BRPCGame(s) {}
-
-protected:
-    int ShowMessage(const char*, const char*, unsigned) override { return 1; }
-};
-
-BRPCGameSetup ShippedSetup() {
-    BRPCGameSetup s;
-    s.programFolder = std::string(BRK_PROGRAM_DIR) + "/";
-    s.useEnvironment = false;
-    s.createSaveFolders = false;
-    return s;
-}
+using fixture::ShippedSetup;
+using TestGame = fixture::QuietGame;
 
 std::string CampaignPath() { return std::string(BRK_PROGRAM_DIR) + "/map/campaign.hxc"; }
 

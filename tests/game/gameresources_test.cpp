@@ -12,6 +12,7 @@
 #include "framework/file.h"
 #include "framework/font.h"
 #include "game/game.h"
+#include "tests/support/shipped_game.h"
 #include "tests/framework/draw_fixture.h"
 #include "tools/mapwriter/mapwriter.h"
 #include "w32/sys/clock.h"
@@ -131,22 +132,8 @@ TEST_F(SharedPictures, MissingOrBrokenPictureShowsTheErrorAndEndsConstruction) {
     }
 }
 
-// A game with the shipped master data; message boxes are counted, never shown.
-class QuietGame : public BRPCGame {
-public:
-    explicit QuietGame(const BRPCGameSetup& s) : BRPCGame(s) {}
-
-protected:
-    int ShowMessage(const char*, const char*, unsigned) override { return 1; }
-};
-
-BRPCGameSetup ShippedSetup() {
-    BRPCGameSetup s;
-    s.programFolder = std::string(BRK_PROGRAM_DIR) + "/";
-    s.useEnvironment = false;
-    s.createSaveFolders = false;
-    return s;
-}
+using fixture::QuietGame;
+using fixture::ShippedSetup;
 
 // A 2 x 2 24-bit picture: top row red, green; bottom row blue, white.
 drawtest::Bytes TinyPicture() {

@@ -11,6 +11,7 @@
 #include "framework/file.h"
 #include "game/datafile.h"
 #include "game/game.h"
+#include "tests/support/shipped_game.h"
 #include "game/scenario.h"
 #include "tools/mapwriter/mapwriter.h"
 #include "w32/ui/msgbox.h"
@@ -25,13 +26,7 @@ struct Box {
     unsigned type;
 };
 
-BRPCGameSetup ShippedSetup() {
-    BRPCGameSetup s;
-    s.programFolder = std::string(BRK_PROGRAM_DIR) + "/";
-    s.useEnvironment = false;
-    s.createSaveFolders = false;
-    return s;
-}
+using fixture::ShippedSetup;
 
 std::vector<uint8_t> Shipped(const char* name) {
     std::vector<uint8_t> bytes;

@@ -12,25 +12,13 @@
 #include "game/campaign.h"
 #include "game/datafile.h"
 #include "game/game.h"
+#include "tests/support/shipped_game.h"
 #include "w32/sys/codepage.h"
 
 namespace {
 
-class QuietGame : public BRPCGame {
-public:
-    explicit QuietGame(const BRPCGameSetup& s) : BRPCGame(s) {}
-
-protected:
-    int ShowMessage(const char*, const char*, unsigned) override { return 1; }
-};
-
-BRPCGameSetup ShippedSetup() {
-    BRPCGameSetup s;
-    s.programFolder = std::string(BRK_PROGRAM_DIR) + "/";
-    s.useEnvironment = false;
-    s.createSaveFolders = false;
-    return s;
-}
+using fixture::QuietGame;
+using fixture::ShippedSetup;
 
 std::string Utf8(const char* sjis) { return w32::cp::ToUtf8(sjis); }
 

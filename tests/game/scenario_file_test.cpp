@@ -10,6 +10,7 @@
 
 #include "game/datafile.h"
 #include "game/game.h"
+#include "tests/support/shipped_game.h"
 #include "game/scenario.h"
 #include "tools/mapwriter/mapwriter.h"
 
@@ -30,13 +31,7 @@ protected:
     }
 };
 
-BRPCGameSetup ShippedSetup() {
-    BRPCGameSetup s;
-    s.programFolder = std::string(BRK_PROGRAM_DIR) + "/";
-    s.useEnvironment = false;
-    s.createSaveFolders = false;
-    return s;
-}
+using fixture::ShippedSetup;
 
 class ScenarioFile : public ::testing::Test {
 protected:

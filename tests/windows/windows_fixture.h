@@ -1,26 +1,20 @@
 #pragma once
-// Headless window tests of the weapon and production windows: a fresh window manager per test,
-// a recording message-box policy, a plain owner window, a script runner for modal loops that
-// cannot hang, and a small production world built on the rules' scenario fixture.
+// Headless window tests of the weapon and production windows: the owned-dialog fixture with the
+// panel buttons' pictures, and a small production world built on the rules' scenario fixture.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "framework/bitmapbutton.h"
-#include "framework/profile.h"
 #include "framework/window.h"
 #include "game/game.h"
+#include "tests/support/owned_dialog_fixture.h"
 #include "tests/support/scenario_fixture.h"
-#include "w32/ui/msgbox_policy.h"
 #include "w32/w32.h"
-#include "w32/wm/test.h"
 #include "windows/main_services.h"
 
 namespace wintest {
@@ -104,80 +98,20 @@ struct ProductionWorld : fixture::Scenario {
     }
 };
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public fixture::OwnedDialogTest {
 protected:
+    WindowTest() : OwnedDialogTest("brk_windows_", "BrkWindowsOwner") {}
     void SetUp() override {
-        test::Init();
-        temp = std::filesystem::temp_directory_path() /
-               ("brk_windows_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(temp);
-        std::filesystem::create_directories(temp);
-        kwCProfile::SetFilePathForTests((temp / "test.ini").string());
-        SetMessageBoxPolicy([this](HWND, const char* text, const char* caption, UINT) {
-            boxes.push_back({text, caption});
-            return IDOK;
-        });
+        OwnedDialogTest::SetUp();
+        if (!HasOwner()) return;
         kwCButtonData data;
         data.stripPath = [](const char* file) { return std::string(BRK_PROGRAM_DIR) + "/bmp/" + file; };
         SetButtonData(data);
-        owner = std::make_unique<kwCFrameWindow>("BrkWindowsOwner");
-        ASSERT_TRUE(owner->Create());
         services.main = owner->GetHandle();
     }
-    void TearDown() override {
-        test::OnIdle(nullptr);
-        SetMessageBoxPolicy(nullptr);
-        SetButtonData(kwCButtonData{});
-        if (owner && owner->GetHandle()) DestroyWindow(owner->GetHandle());
-        owner.release();  // a frame object deletes itself with its window
-        MSG m;
-        for (int i = 0; i < 10000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
-        }
-        kwCProfile::SetFilePathForTests("");
-        test::Shutdown();
-        std::error_code ec;
-        std::filesystem::remove_all(temp, ec);
-    }
+    void BeforeOwnerGone() override { SetButtonData(kwCButtonData{}); }
 
-    // Runs the steps one per idle moment of whichever modal loop is running; afterwards a quit
-    // message ends any loop still waiting, so a test cannot hang.
-    void Script(std::vector<std::function<void()>> list) {
-        steps = std::move(list);
-        next = 0;
-        overrun = 0;
-        test::OnIdle([this] {
-            if (next < steps.size()) {
-                auto step = steps[next++];
-                step();
-            } else if (++overrun > 5) {
-                PostQuitMessage(99);
-            }
-            PostMessageA(owner ? owner->GetHandle() : nullptr, WM_NULL, 0, 0);
-        });
-    }
-    static void ClickItem(HWND dialog, int id) {
-        RECT r{};
-        GetWindowRect(GetDlgItem(dialog, id), &r);
-        test::Click((r.left + r.right) / 2, (r.top + r.bottom) / 2, 0);
-    }
-    static std::string ItemText(HWND dialog, int id) {
-        char text[128] = {};
-        GetDlgItemTextA(dialog, id, text, sizeof text);
-        return text;
-    }
-    static bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
-
-    struct Box {
-        std::string text, caption;
-    };
-    std::vector<Box> boxes;
-    std::filesystem::path temp;
-    std::unique_ptr<kwCFrameWindow> owner;
     FakeMainServices services;
-    std::vector<std::function<void()>> steps;
-    size_t next = 0;
-    int overrun = 0;
 };
 
 }  // namespace wintest
