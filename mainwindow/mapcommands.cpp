@@ -409,7 +409,7 @@ void BRPCMapWindow::FinishMissileLaunch(int kind, int target) {
 void BRPCMapWindow::FinishCommand(int command, int a, int b) {
     CloseTroopCommand();
     commandActive_ = false;
-    const BRPCTroop* t = game_.GetTroop(game_.actingList, game_.actingIndex);
+    const BRPCTroop* t = ActingTroop();
     switch (command) {
         case 2:
             game_.FireTroopMissile(a, b);

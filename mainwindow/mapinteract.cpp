@@ -236,8 +236,16 @@ void BRPCMapWindow::StartTroopMove(int list, int index) {
     Redraw();
 }
 
+// The acting unit; null while the acting handle names no unit (a missile base's launch acts as
+// list 200 with the building's index).
+const BRPCTroop* BRPCMapWindow::ActingTroop() const {
+    return game_.Troops().IsUsedSlot(game_.actingList, game_.actingIndex)
+               ? game_.GetTroop(game_.actingList, game_.actingIndex)
+               : nullptr;
+}
+
 bool BRPCMapWindow::AfterMove() const {
-    const BRPCTroop* t = game_.GetTroop(game_.actingList, game_.actingIndex);
+    const BRPCTroop* t = ActingTroop();
     return !game_.MovePath().empty() || (t && (t->col != commandCol_ || t->row != commandRow_));
 }
 
@@ -282,7 +290,7 @@ void BRPCMapWindow::OnActionClick(int col, int row) {
         if (ChooseUnitAtHex(col, row, kind, index)) StartUnitOrBase(kind, index);
         return;
     }
-    const BRPCTroop* acting = game_.GetTroop(game_.actingList, game_.actingIndex);
+    const BRPCTroop* acting = ActingTroop();
     const bool marked = game_.IsTargetMarked(col, row);
     switch (commandMode_) {
         case M::FightTarget: {

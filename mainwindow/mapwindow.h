@@ -203,6 +203,7 @@ public:
     void DevWreckBuilding();
 
 private:
+    const BRPCTroop* ActingTroop() const;
     int HandleMapMessage(kwCMessage* msg);
     void OnScrollBar(bool vertical, w32::WPARAM wParam);
     void EndDrag();
