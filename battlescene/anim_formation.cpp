@@ -151,6 +151,12 @@ struct Frame {
         }
         Play(c, me.sounds[4], 4);
     }
+    // Books every enemy shot aimed at machine i at the centre of its picture rect r placed at (x, y).
+    void BookAtCentre(int i, int x, int y, const int* r, int pose) {
+        for (int j = 0; j < kCvMachines; ++j)
+            if (o.target[j] == i)
+                Book(ShotTime(j), x + r[2] / 2, y + r[3] / 2, pose, j, 0, me.hitPoints[i], me.hitFrame[i]);
+    }
     void Picture(int x, int y, int w, int h, int sx, int sy) {
         BlitSprite(T(), unit, x, y, w, h, sx, sy, s, true);
     }
@@ -191,10 +197,7 @@ void MovingFormation(Frame& F, SceneKind kind) {
         if (alive) F.Picture(x, y + b, r[2], r[3], r[0], r[1]);
         if (F.v == 1 && alive && F.me.animation != 0) DrawFire(F.c, F.ShotTime(i), F.s, x, y + b, pose, i);
         if (!F.Incoming()) continue;
-        for (int j = 0; j < kCvMachines; ++j)
-            if (F.o.target[j] == i)
-                F.Book(F.ShotTime(j), x + r[2] / 2, y + r[3] / 2, pose, j, 0, F.me.hitPoints[i],
-                       F.me.hitFrame[i]);
+        F.BookAtCentre(i, x, y, r, pose);
         const int h = F.me.hitFrame[i];
         if (h < 0) continue;
         int k = 0;
@@ -221,10 +224,7 @@ void RecoilFormation(Frame& F) {
         if (alive) F.Picture(x, y + rr, r[2], r[3], r[0], sy);
         if (F.v == 1 && alive && F.me.animation != 0) DrawFire(F.c, F.ShotTime(i), F.s, x, y + rr, pose, i);
         if (!F.Incoming()) continue;
-        for (int j = 0; j < kCvMachines; ++j)
-            if (F.o.target[j] == i)
-                F.Book(F.ShotTime(j), x + r[2] / 2, y + r[3] / 2, pose, j, 0, F.me.hitPoints[i],
-                       F.me.hitFrame[i]);
+        F.BookAtCentre(i, x, y, r, pose);
         const int h = F.me.hitFrame[i];
         if (h < 0) continue;
         if (F.me.hitPoints[i] <= 0) F.Blended(x, y + rr, r[2], r[3], r[0], sy, h + 16 - F.f);
@@ -249,10 +249,7 @@ void FixedFormation(Frame& F, SceneKind kind) {
         if (alive) F.Picture(x, y, r[2], h, r[0], sy);
         if (F.v == 1 && alive && a != 0) DrawFire(F.c, F.ShotTime(i), F.s, x, y, pose, i);
         if (!F.Incoming()) continue;
-        for (int j = 0; j < kCvMachines; ++j)
-            if (F.o.target[j] == i)
-                F.Book(F.ShotTime(j), x + r[2] / 2, y + r[3] / 2, pose, j, 0, F.me.hitPoints[i],
-                       F.me.hitFrame[i]);
+        F.BookAtCentre(i, x, y, r, pose);
         const int hf = F.me.hitFrame[i];
         if (hf < 0) continue;
         if (F.me.hitPoints[i] <= 0) F.Blended(x, y, r[2], h, r[0], sy, hf + 16 - F.f);
@@ -596,31 +593,33 @@ void DrawBurst(BRCVAnimContext& c, int t, int side, int x, int y) {
     if (t >= 0) Strip(c, side, c.sides[side]->explosionA, t / 3, x, y, 156, 88);
 }
 
-void DrawExplosionTall(BRCVAnimContext& c, int t, int side, int x, int y, int size) {
+namespace {
+// Cell sizes of an explosion strip: size 0 from the first sheet, any other from the second.
+struct ExplosionCells {
+    int width0, height0, width1, height1;
+};
+
+void DrawExplosionSized(BRCVAnimContext& c, int t, int side, int x, int y, int size,
+                        const ExplosionCells& k) {
     if (t < 0) return;
     const BRCVSideState& me = *c.sides[side];
     if (size == 0)
-        Strip(c, side, me.explosionA, t / 3, x, y, 140, 160);
+        Strip(c, side, me.explosionA, t / 3, x, y, k.width0, k.height0);
     else
-        Strip(c, side, me.explosionB, t / 3, x, y, 110, 120);
+        Strip(c, side, me.explosionB, t / 3, x, y, k.width1, k.height1);
+}
+}  // namespace
+
+void DrawExplosionTall(BRCVAnimContext& c, int t, int side, int x, int y, int size) {
+    DrawExplosionSized(c, t, side, x, y, size, {140, 160, 110, 120});
 }
 
 void DrawExplosionShort(BRCVAnimContext& c, int t, int side, int x, int y, int size) {
-    if (t < 0) return;
-    const BRCVSideState& me = *c.sides[side];
-    if (size == 0)
-        Strip(c, side, me.explosionA, t / 3, x, y, 110, 120);
-    else
-        Strip(c, side, me.explosionB, t / 3, x, y, 70, 70);
+    DrawExplosionSized(c, t, side, x, y, size, {110, 120, 70, 70});
 }
 
 void DrawExplosionBroad(BRCVAnimContext& c, int t, int side, int x, int y, int size) {
-    if (t < 0) return;
-    const BRCVSideState& me = *c.sides[side];
-    if (size == 0)
-        Strip(c, side, me.explosionA, t / 3, x, y, 200, 120);
-    else
-        Strip(c, side, me.explosionB, t / 3, x, y, 152, 95);
+    DrawExplosionSized(c, t, side, x, y, size, {200, 120, 152, 95});
 }
 
 void DrawFormation(BRCVAnimContext& c, int f, int side, int phase) {
