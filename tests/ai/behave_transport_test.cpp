@@ -41,6 +41,15 @@ struct Air : World {
         ++G().TurnState().turn;
     }
     uint16_t Ai(BRPCCountryAiField f) { return GetCountryAi(G().GetCountry(0), f); }
+    // The civilians' weapon slot becomes a copy of the travel weapon as its deployed form; each
+    // transforms into the other.
+    BRPCWeapon& DeployedFormOf(int travel) {
+        BRPCWeapon& deployed = Weapon(Civilian);
+        deployed = Weapon(travel);
+        deployed.transformTo = static_cast<uint16_t>(travel + 1);
+        Weapon(travel).transformTo = static_cast<uint16_t>(Civilian + 1);
+        return deployed;
+    }
     std::vector<std::string> layout;
 };
 
@@ -297,12 +306,9 @@ TEST(TransformingUnit, DeploysNearAnOwnBuildingAndComesBack) {
         Air w({"............", "..........D.", "............"});
         w.SetHome(0, 0, 0);
         // The civilians' weapon slot becomes the artillery's deployed form: slower, longer range.
-        BRPCWeapon& deployed = w.Weapon(Civilian);
-        deployed = w.Weapon(Artillery);
+        BRPCWeapon& deployed = w.DeployedFormOf(Artillery);
         std::strncpy(deployed.name, "deployed", sizeof deployed.name - 1);
         deployed.armSets[0].move = 1;
-        deployed.transformTo = Artillery + 1;
-        w.Weapon(Artillery).transformTo = Civilian + 1;
         w.s.Building(10, 1, 1);
         const int gun = w.Unit(0, Artillery, 1, 1);
         const int other = c.otherDeployedNear ? w.Unit(0, Civilian, 10, 2) : -1;
@@ -341,15 +347,12 @@ TEST(TransformingUnit, DeployedUnitStaysEightTurnsOrLeavesWhenItsLongestArmIsEmp
         SCOPED_TRACE(c.name);
         Air w({"............", "..........D.", "............"});
         w.SetHome(0, 0, 0);
-        BRPCWeapon& deployed = w.Weapon(Civilian);
-        deployed = w.Weapon(Artillery);
+        BRPCWeapon& deployed = w.DeployedFormOf(Artillery);
         deployed.armSets[0].move = 1;
-        deployed.transformTo = Artillery + 1;
         deployed.arms[0].range = 1;
         deployed.arms[1].range = 8;
         deployed.armSets[0].ammo[0] = 5;
         deployed.armSets[0].ammo[1] = 5;
-        w.Weapon(Artillery).transformTo = Civilian + 1;
         w.s.Building(10, 1, 1);
         const int gun = w.Unit(0, Civilian, 9, 1);
         BRPCTroop& g = w.T(0, gun);
@@ -440,12 +443,9 @@ TEST(RadarUnit, DeploysNearAnOwnBuildingAndPacksUpWhenItIsLost) {
     // The anti-air weapon becomes a radar vehicle; the civilians' slot is its deployed form.
     w.Weapon(AntiAir).role = BRPCWeaponRole::AirDefenceRadar;
     for (uint8_t& r : w.Weapon(AntiAir).searchRadius) r = 2;
-    BRPCWeapon& deployed = w.Weapon(Civilian);
-    deployed = w.Weapon(AntiAir);
+    BRPCWeapon& deployed = w.DeployedFormOf(AntiAir);
     deployed.searchRadius[0] = 8;
     deployed.armSets[0].move = 0;
-    deployed.transformTo = AntiAir + 1;
-    w.Weapon(AntiAir).transformTo = Civilian + 1;
     w.s.Building(10, 1, 1);
     const int radar = w.Unit(0, AntiAir, 1, 1);
     w.Commands({Cmd(18)});
