@@ -20,8 +20,6 @@ constexpr int kSeaLayer = 3;
 constexpr int kDeployRadius = 4;
 constexpr int kMostDeployedTurns = 8;
 
-BRPCMoveRange* Lend(const BRPCMoveRange& range) { return const_cast<BRPCMoveRange*>(&range); }
-
 int MoveAllowance(const BRPCWeapon& w) {
     return w.armSets[std::min<int>(w.fixedArmSet, kArmSetCount - 1)].move;
 }
@@ -214,6 +212,16 @@ BRPCHexPoint BRPCTransportThink::DeploySpotNear(int building) {
     return spots[t_.Random(0, static_cast<int>(spots.size()) - 1)];
 }
 
+void BRPCTransportThink::PlanDeployNear(int unit, int building) {
+    const BRPCHexPoint spot = DeploySpotNear(building);
+    if (spot.col < 0) return;
+    BRPCTroop& u = T(unit);
+    u.orderCode = BRPCAiMission::DeployNearBuilding;
+    u.target1 = static_cast<uint16_t>(building + 1);
+    u.target2 = static_cast<uint16_t>(spot.col);
+    u.target3 = static_cast<uint16_t>(spot.row);
+}
+
 bool BRPCTransportThink::WalkToDeployGoal(int unit, int building, BRPCHexPoint goal) {
     auto range = RangeTo(unit, T(unit).fuel, true, goal.col, goal.row);
     const BRPCHexPoint from{T(unit).col, T(unit).row};
@@ -253,14 +261,7 @@ bool BRPCTransportThink::RunTransformingUnit(int unit) {
             }
             if (nearer.empty()) nearer.swap(others);
             if (nearer.empty()) return false;
-            const int b = nearer[t_.Random(0, static_cast<int>(nearer.size()) - 1)];
-            const BRPCHexPoint spot = DeploySpotNear(b);
-            if (spot.col >= 0) {
-                u.orderCode = BRPCAiMission::DeployNearBuilding;
-                u.target1 = static_cast<uint16_t>(b + 1);
-                u.target2 = static_cast<uint16_t>(spot.col);
-                u.target3 = static_cast<uint16_t>(spot.row);
-            }
+            PlanDeployNear(unit, nearer[t_.Random(0, static_cast<int>(nearer.size()) - 1)]);
         }
         if (u.orderCode != BRPCAiMission::DeployNearBuilding) return false;
         const int b = u.target1 - 1;
@@ -327,14 +328,7 @@ bool BRPCTransportThink::RunRadarUnit(int unit) {
             for (int b = 0; b < g_.BuildingCount(); ++b)
                 if (g_.GetBuilding(b).owner == country_ + 1) own.push_back(b);
             if (own.empty()) return false;
-            const int b = own[t_.Random(0, static_cast<int>(own.size()) - 1)];
-            const BRPCHexPoint spot = DeploySpotNear(b);
-            if (spot.col >= 0) {
-                u.orderCode = BRPCAiMission::DeployNearBuilding;
-                u.target1 = static_cast<uint16_t>(b + 1);
-                u.target2 = static_cast<uint16_t>(spot.col);
-                u.target3 = static_cast<uint16_t>(spot.row);
-            }
+            PlanDeployNear(unit, own[t_.Random(0, static_cast<int>(own.size()) - 1)]);
         }
         if (u.orderCode != BRPCAiMission::DeployNearBuilding) return false;
         const int b = u.target1 - 1;

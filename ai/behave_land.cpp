@@ -9,7 +9,6 @@
 #include "ai/behave_transport.h"
 #include "ai/think_internal.h"
 #include "game/game.h"
-#include "game/thinkexception.h"
 #include "rules/ai_scanners.h"
 #include "rules/ai_scanners_area.h"
 #include "rules/ai_scanners_support.h"
@@ -35,12 +34,6 @@ constexpr int kGuardReach[3] = {3, 2, 1};
 constexpr int kGuardMost[3] = {2, 4, 6};
 constexpr int kGuardTurns[3] = {4, 6, 8};
 
-int Arg(const BRPCThinkCommand& c, int i) { return static_cast<int8_t>(c.args[i]); }
-
-// Scores against a signed minimum compared as unsigned numbers: a negative minimum admits none.
-bool ScoreAtLeast(int score, int minimum) {
-    return static_cast<uint32_t>(score) >= static_cast<uint32_t>(minimum);
-}
 }  // namespace
 
 BRPCUnitThink::BRPCUnitThink(BRPCThinker& thinker)
@@ -57,19 +50,7 @@ bool BRPCUnitThink::IsFriendOwner(int owner) const {
 }
 
 std::unique_ptr<BRPCMoveRange> BRPCUnitThink::RangeTo(int unit, int budget, bool zoc, int col, int row) {
-    auto range = std::make_unique<BRPCMoveRange>(g_, country_, unit);
-    range->budget = budget;
-    range->zocPass = zoc ? 1 : 0;
-    if (g_.IsOnMap(col, row)) {
-        range->targetCol = col;
-        range->targetRow = row;
-    }
-    range->Compute();
-    const BRPCGame& cg = g_;
-    const int list = country_;
-    range->MarkStopHexes([&cg, list, unit](int c, int r) { return cg.CanBoardAt(list, unit, c, r); },
-                         [&cg, list, unit](int c, int r) { return cg.CanStow(list, unit, c, r); });
-    return range;
+    return MakeThinkRange(g_, country_, unit, budget, zoc, col, row);
 }
 
 std::unique_ptr<BRPCMoveRange> BRPCUnitThink::RangeToEither(int unit, int budget, int col, int row) {
@@ -80,32 +61,12 @@ std::unique_ptr<BRPCMoveRange> BRPCUnitThink::RangeToEither(int unit, int budget
 
 void BRPCUnitThink::Move(int unit, BRPCMoveRange* range, int col, int row, int command, int arg1, int arg2,
                          int stopRule) {
-    const BRPCTroop& u = T(unit);
-    if (col != u.col || row != u.row) {
-        t_.ExecuteMove(unit, range, col, row, command, arg1, arg2, stopRule);
-        return;
-    }
-    // A path to the unit's own hex is empty: the command runs where the unit stands.
-    g_.computerTroop = unit;
-    g_.BeginComputerAction(country_, unit, range);
-    try {
-        g_.ExecuteCommandHere(command, arg1, arg2);
-    } catch (const BRPCThinkProcActionExp&) {
-        try {
-            g_.EndComputerAction();
-        } catch (const BRPCThinkProcActionExp&) {
-        }
-        throw;
-    }
-    g_.EndComputerAction();
+    t_.MoveOrActHere(unit, range, col, row, command, arg1, arg2, stopRule);
 }
 
 int BRPCUnitThink::Evasion(int col, int row, int moveType) {
     return g_.GetLand(g_.TerrainAt(col, row).terrain).evasion[moveType % kMoveTypeCount];
 }
-
-// The scanners keep their range const; the computer move only borrows it for the action.
-static BRPCMoveRange* Lend(const BRPCMoveRange& range) { return const_cast<BRPCMoveRange*>(&range); }
 
 // ---- Capture ------------------------------------------------------------------------------
 
@@ -206,35 +167,24 @@ bool BRPCUnitThink::AdvanceToCapture(const BRPCThinkCommand* command, int unit) 
     if (!CanAct(unit)) return false;
     BRPCTroop& u = T(unit);
     if (u.flags & kTroopAboard) {
-        const int cl = u.carrierList - 1, ci = u.carrier - 1;
-        const BRPCTroop* c = (cl >= 0 && cl < kCountryCount && ci >= 0 && ci < kTroopSlotsPerList)
-                                 ? g_.GetTroop(cl, ci)
-                                 : nullptr;
+        const BRPCTroop* c = CarrierOf(g_, u);
         if (c && g_.TroopWeapon(*c).layer == kAiGroundLayer && c->orderCode == BRPCAiMission::DeliverCargo) {
             u.flags |= kTroopActed;  // it rides along
             return true;
         }
     }
-    const int budget = std::max(0, Points(unit) * Arg(*command, 0));
+    const int budget = std::max(0, Points(unit) * ThinkArg(*command, 0));
     BRPCCaptureTargetScanner scan(g_, country_, unit, budget);
     scan.RunFromTroop();
     BRPCCandidateList& list = scan.GetCandidates();
     t_.Shuffle(list.items, list.count);
-    if (u.orderCode == BRPCAiMission::CaptureAdvance)
-        for (int k = 1; k < list.count; ++k)
-            if (list.items[k].extra == u.target1) {
-                std::swap(list.items[0], list.items[k]);
-                break;
-            }
+    if (u.orderCode == BRPCAiMission::CaptureAdvance) BringToFront(list, u.target1);
     BRPCMoveRange* range = Lend(scan.Range());
     for (int i = 0; i < list.count; ++i) {
         int c, r;
         if (!scan.GetCandidateHex(i, c, r)) continue;
         if (t_.StepOffCarrier(c, r, unit, range)) return true;
-        BRPCHexTroop held{};
-        if (g_.GetTroopAtHex(c, r, kAiGroundLayer, held) && g_.IsAllied(country_, held.country) &&
-            (g_.TroopWeapon(*g_.GetTroop(held.list, held.index)).flags & kWeaponOccupies))
-            continue;
+        if (t_.HasFriendlyOccupier(c, r)) continue;
         const BRPCHexPoint d = t_.NextStepToward(range, unit, c, r, false);
         if (d.col < 0) continue;
         Move(unit, range, d.col, d.row, (d.col == c && d.row == r) ? kOccupy : kMove);
@@ -323,13 +273,14 @@ bool BRPCUnitThink::AirborneAttack(int unit, int minStrength, int minDamage, int
 }
 
 bool BRPCUnitThink::CloseOnTarget(const BRPCThinkCommand& command, int unit) {
-    if (!CanAct(unit) || !t_.IsStrongEnough(T(unit), Arg(command, 1)) || T(unit).fatigue >= 50) return false;
+    if (!CanAct(unit) || !t_.IsStrongEnough(T(unit), ThinkArg(command, 1)) || T(unit).fatigue >= 50)
+        return false;
     BRPCAttackTargetScanner scan(g_, country_, unit, Points(unit));
     scan.RunFromTroop();
     const BRPCMoveRange& range = scan.Range();
     const int moveType = W(unit).moveType;
     for (int i = 0; i < scan.GetCandidates().count; ++i) {
-        if (!ScoreAtLeast(scan.GetCandidates().items[i].score, Arg(command, 0))) continue;
+        if (!ScoreAtLeast(scan.GetCandidates().items[i].score, ThinkArg(command, 0))) continue;
         int c, r;
         if (!scan.GetCandidateHex(i, c, r)) continue;
         BRPCHexPoint best{-1, -1};
@@ -348,13 +299,13 @@ bool BRPCUnitThink::CloseOnTarget(const BRPCThinkCommand& command, int unit) {
 }
 
 bool BRPCUnitThink::AirAttack(const BRPCThinkCommand& command, int unit) {
-    if (!CanAct(unit) || !t_.IsStrongEnough(T(unit), Arg(command, 1))) return false;
-    BRPCAttackTargetScanner scan(g_, country_, unit, std::max(0, Points(unit) * Arg(command, 2)));
+    if (!CanAct(unit) || !t_.IsStrongEnough(T(unit), ThinkArg(command, 1))) return false;
+    BRPCAttackTargetScanner scan(g_, country_, unit, std::max(0, Points(unit) * ThinkArg(command, 2)));
     scan.RunFromTroop();
     const BRPCMoveRange& range = scan.Range();
     const BRPCTroop& u = T(unit);
     for (int i = 0; i < scan.GetCandidates().count; ++i) {
-        if (!ScoreAtLeast(scan.GetCandidates().items[i].score, Arg(command, 0))) continue;
+        if (!ScoreAtLeast(scan.GetCandidates().items[i].score, ThinkArg(command, 0))) continue;
         int c, r;
         if (!scan.GetCandidateHex(i, c, r)) continue;
         const int packed = scan.GetCandidates().items[i].extra;
@@ -409,7 +360,7 @@ void BRPCUnitThink::MarkObjectiveStay(int unit) {
 }
 
 bool BRPCUnitThink::AdvanceToFront(const BRPCThinkCommand* command, int unit) {
-    const int a1 = Arg(*command, 0);
+    const int a1 = ThinkArg(*command, 0);
     const BRPCWeapon& w = W(unit);
     const int stopRule = w.role == BRPCWeaponRole::Supply ? 3 : 4;
     auto done = [&] {
@@ -474,10 +425,7 @@ bool BRPCUnitThink::AdvanceToFront(const BRPCThinkCommand* command, int unit) {
         }
     }
     if ((u.flags & kTroopAboard) && CanAct(unit)) {
-        const int cl = u.carrierList - 1, ci = u.carrier - 1;
-        const BRPCTroop* carrier = (cl >= 0 && cl < kCountryCount && ci >= 0 && ci < kTroopSlotsPerList)
-                                       ? g_.GetTroop(cl, ci)
-                                       : nullptr;
+        const BRPCTroop* carrier = CarrierOf(g_, u);
         if (!carrier) return false;
         if (2 * carrier->GetMovePoints(g_) < carrier->fuel) return false;  // it stays aboard
         const int carrierLayer = g_.TroopWeapon(*carrier).layer;
@@ -768,13 +716,13 @@ void AddLandBehaviours(BRPCThinkBehaviours& table) {
     slot(C::AdvanceToCapture) = advanceCapture;
     slot(C::AdvanceToCaptureOther) = advanceCapture;
     slot(C::Refit) = [](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
-        return BRPCUnitThink(t).Refit(i, Arg(c, 0), Arg(c, 1));
+        return BRPCUnitThink(t).Refit(i, ThinkArg(c, 0), ThinkArg(c, 1));
     };
     slot(C::SupplyUnits) = [](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
         return BRPCUnitThink(t).SupplyUnits(c, i);
     };
     slot(C::AttackByDamage) = [](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
-        return BRPCUnitThink(t).AttackNearby(i, Arg(c, 1), Arg(c, 0), -10, 0xFF);
+        return BRPCUnitThink(t).AttackNearby(i, ThinkArg(c, 1), ThinkArg(c, 0), -10, 0xFF);
     };
     slot(C::CloseOnTarget) = [](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
         return BRPCUnitThink(t).CloseOnTarget(c, i);
@@ -797,21 +745,21 @@ void AddLandBehaviours(BRPCThinkBehaviours& table) {
         return BRPCUnitThink(t).AirAttack(c, i);
     };
     slot(C::AttackByNetDamage) = [](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
-        return BRPCUnitThink(t).AttackNearby(i, Arg(c, 1), 1, Arg(c, 0), 0xFF);
+        return BRPCUnitThink(t).AttackNearby(i, ThinkArg(c, 1), 1, ThinkArg(c, 0), 0xFF);
     };
     slot(C::AirAttackByNetDamage) = [](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
-        return BRPCUnitThink(t).AttackNearby(i, Arg(c, 1), 1, Arg(c, 0), 3);
+        return BRPCUnitThink(t).AttackNearby(i, ThinkArg(c, 1), 1, ThinkArg(c, 0), 3);
     };
     slot(C::BomberAttack) = [](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
-        return BRPCUnitThink(t).AttackNearby(i, Arg(c, 1), 1, Arg(c, 0), 0xFF);
+        return BRPCUnitThink(t).AttackNearby(i, ThinkArg(c, 1), 1, ThinkArg(c, 0), 0xFF);
     };
     slot(C::DefendObjectives) = [](BRPCThinker& t, const BRPCThinkCommand&, int i) {
         return BRPCUnitThink(t).DefendObjective(i);
     };
     slot(C::AirborneAttackByDamage) = [](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
-        return BRPCUnitThink(t).AirborneAttack(i, Arg(c, 1), Arg(c, 0), -10);
+        return BRPCUnitThink(t).AirborneAttack(i, ThinkArg(c, 1), ThinkArg(c, 0), -10);
     };
     slot(C::AirborneAttackByNetDamage) = [](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
-        return BRPCUnitThink(t).AirborneAttack(i, Arg(c, 1), 1, Arg(c, 0));
+        return BRPCUnitThink(t).AirborneAttack(i, ThinkArg(c, 1), 1, ThinkArg(c, 0));
     };
 }

@@ -7,7 +7,6 @@
 #include "ai/behave_land.h"
 #include "ai/think_internal.h"
 #include "game/game.h"
-#include "game/thinkexception.h"
 #include "rules/ai_scanners.h"
 #include "rules/ai_scanners_support.h"
 #include "rules/ai_scanners_area.h"
@@ -24,15 +23,6 @@ constexpr int kBaseFireOdds = 4;     // a base fires when Random(0, 4) draws 0
 constexpr int kHighAirMask = 1;      // layer mask of the scouts a jammer looks for
 constexpr int kOrdinaryLists = 100;  // troop lists below this are countries' units
 
-int Arg(const BRPCThinkCommand& c, int i) { return static_cast<int8_t>(c.args[i]); }
-
-bool ScoreAtLeast(int score, int minimum) {
-    return static_cast<uint32_t>(score) >= static_cast<uint32_t>(minimum);
-}
-
-// The scanners keep their range const; the computer move only borrows it for the action.
-BRPCMoveRange* Lend(const BRPCMoveRange& range) { return const_cast<BRPCMoveRange*>(&range); }
-
 int ListOf(int32_t packed) { return packed & 0xFFFF; }
 int IndexOf(int32_t packed) { return (packed >> 16) & 0xFFFF; }
 }  // namespace
@@ -47,28 +37,12 @@ bool BRPCRangedThink::CanAct(int unit) const {
 int BRPCRangedThink::Points(int unit) const { return g_.GetTroop(country_, unit)->GetMovePoints(g_); }
 
 void BRPCRangedThink::CommandHere(int unit, BRPCMoveRange* range, int command, int arg1, int arg2) {
-    g_.computerTroop = unit;
-    g_.BeginComputerAction(country_, unit, range);
-    try {
-        g_.ExecuteCommandHere(command, arg1, arg2);
-    } catch (const BRPCThinkProcActionExp&) {
-        // The rules were stopped mid-action: the action still ends before the range goes.
-        try {
-            g_.EndComputerAction();
-        } catch (const BRPCThinkProcActionExp&) {
-        }
-        throw;
-    }
-    g_.EndComputerAction();
+    t_.ComputerAction(unit, range, [&] { g_.ExecuteCommandHere(command, arg1, arg2); });
 }
 
 void BRPCRangedThink::Move(int unit, BRPCMoveRange* range, int col, int row, int command, int arg1, int arg2,
                            int stopRule) {
-    const BRPCTroop& u = *g_.GetTroop(country_, unit);
-    if (col != u.col || row != u.row)
-        t_.ExecuteMove(unit, range, col, row, command, arg1, arg2, stopRule);
-    else  // a path to the unit's own hex is empty: the command runs where the unit stands
-        CommandHere(unit, range, command, arg1, arg2);
+    t_.MoveOrActHere(unit, range, col, row, command, arg1, arg2, stopRule);
 }
 
 uint32_t BRPCRangedThink::EnemyOwnerMask(bool neutral) const {
@@ -240,18 +214,7 @@ bool BRPCRangedThink::LaunchUnitMissile(int unit) {
     const int n = scan.GetCandidates().count;
     if (n <= 0) return false;
     const int32_t packed = scan.GetCandidates().items[t_.Random(0, n - 1)].extra;
-    g_.computerTroop = unit;
-    g_.BeginComputerAction(country_, unit, nullptr);
-    try {
-        g_.FireTroopMissile(ListOf(packed), IndexOf(packed));
-    } catch (const BRPCThinkProcActionExp&) {
-        try {
-            g_.EndComputerAction();
-        } catch (const BRPCThinkProcActionExp&) {
-        }
-        throw;
-    }
-    g_.EndComputerAction();
+    t_.ComputerAction(unit, nullptr, [&] { g_.FireTroopMissile(ListOf(packed), IndexOf(packed)); });
     return true;
 }
 
@@ -266,17 +229,8 @@ bool BRPCRangedThink::LaunchFromBase(int building) {
     if (n <= 0) return false;
     const int32_t packed = scan.GetCandidates().items[t_.Random(0, n - 1)].extra;
     g_.BeginMissileLaunch(building);
-    try {
-        g_.LaunchMissile(ListOf(packed), IndexOf(packed));
-    } catch (const BRPCThinkProcActionExp&) {
-        // Stopped during the impact: the launch still ends.
-        try {
-            g_.EndMissileLaunch();
-        } catch (const BRPCThinkProcActionExp&) {
-        }
-        throw;
-    }
-    g_.EndMissileLaunch();
+    // Stopped during the impact: the launch still ends.
+    ActThenEnd([&] { g_.LaunchMissile(ListOf(packed), IndexOf(packed)); }, [&] { g_.EndMissileLaunch(); });
     return true;
 }
 
@@ -329,7 +283,7 @@ void AddRangedBehaviours(BRPCThinkBehaviours& table) {
     slot(C::SupportStrike) = [transforming](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
         const BRPCTroop& u = *t.Game().GetTroop(t.Country(), i);
         if (t.Game().TroopWeapon(u).transformTo != 0) return transforming ? transforming(t, c, i) : false;
-        return BRPCRangedThink(t).StrikeFromPosition(i, Arg(c, 0), Arg(c, 2));
+        return BRPCRangedThink(t).StrikeFromPosition(i, ThinkArg(c, 0), ThinkArg(c, 2));
     };
     auto bombing = [](bool neutral) {
         return [neutral](BRPCThinker& t, const BRPCThinkCommand&, int i) {
@@ -346,17 +300,18 @@ void AddRangedBehaviours(BRPCThinkBehaviours& table) {
     slot(C::AirStrikeOrJam) = [](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
         const BRPCTroop& u = *t.Game().GetTroop(t.Country(), i);
         BRPCRangedThink ranged(t);
-        if (u.FindJammingSlot(t.Game()) < 0) return ranged.StrikeFromPosition(i, Arg(c, 0), Arg(c, 2));
+        if (u.FindJammingSlot(t.Game()) < 0)
+            return ranged.StrikeFromPosition(i, ThinkArg(c, 0), ThinkArg(c, 2));
         return ranged.JamEnemyScout(i);
     };
     slot(C::LaunchMissile) = [](BRPCThinker& t, const BRPCThinkCommand&, int i) {
         return BRPCRangedThink(t).LaunchUnitMissile(i);
     };
     slot(C::Demolish) = [](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
-        return BRPCRangedThink(t).Demolish(i, Arg(c, 0));
+        return BRPCRangedThink(t).Demolish(i, ThinkArg(c, 0));
     };
     slot(C::RepairBuildings) = [](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
-        return BRPCRangedThink(t).RepairBuilding(i, Arg(c, 0));
+        return BRPCRangedThink(t).RepairBuilding(i, ThinkArg(c, 0));
     };
     slot(C::MissileBases) = [](BRPCThinker& t, const BRPCThinkCommand&, int b) {
         return BRPCRangedThink(t).LaunchFromBase(b);

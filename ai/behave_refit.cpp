@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "ai/behave_land.h"
+#include "ai/think_internal.h"
 #include "game/game.h"
 #include "rules/ai_scanners_support.h"
 #include "rules/move_range.h"
@@ -10,8 +11,6 @@ namespace {
 enum : int { kMove = 0, kMerge = 8, kStow = 10, kLoad = 11, kArmChange = 13 };
 constexpr uint16_t kLookedAhead = kTroopComputerMark;  // set once per country turn
 
-int Arg(const BRPCThinkCommand& c, int i) { return static_cast<int8_t>(c.args[i]); }
-BRPCMoveRange* Lend(const BRPCMoveRange& range) { return const_cast<BRPCMoveRange*>(&range); }
 }  // namespace
 
 bool BRPCUnitThink::Refit(int unit, int thresholdPercent, int reachFactor) {
@@ -143,7 +142,7 @@ bool BRPCUnitThink::SupplyUnits(const BRPCThinkCommand& command, int unit) {
     if (!CanAct(unit)) return false;
     const BRPCTroop& u = T(unit);
     BRPCSupplyNeedScanner scan(g_, country_, W(unit).weaponType);
-    scan.Run(u.col, u.row, std::max(0, Points(unit) * Arg(command, 1)));
+    scan.Run(u.col, u.row, std::max(0, Points(unit) * ThinkArg(command, 1)));
     // A unit that cannot come to the supplier goes first.
     const BRPCCandidateList& far = scan.NotReaching();
     const BRPCCandidateList& near = scan.Reaching();
@@ -159,9 +158,9 @@ bool BRPCUnitThink::SupplyUnits(const BRPCThinkCommand& command, int unit) {
 bool BRPCUnitThink::MergeWeak(const BRPCThinkCommand& command, int unit) {
     if (!CanAct(unit)) return false;
     const BRPCWeapon& w = W(unit);
-    if (w.machines != 10 || (T(unit).objective & 7) || t_.IsStrongEnough(T(unit), Arg(command, 0) + 1))
+    if (w.machines != 10 || (T(unit).objective & 7) || t_.IsStrongEnough(T(unit), ThinkArg(command, 0) + 1))
         return false;
-    BRPCMergePartnerScanner scan(g_, country_, unit, Arg(command, 1));
+    BRPCMergePartnerScanner scan(g_, country_, unit, ThinkArg(command, 1));
     scan.RunFromTroop();
     const BRPCMoveRange& range = scan.Range();
     const int m = Points(unit);
@@ -186,8 +185,8 @@ bool BRPCUnitThink::MergeWeak(const BRPCThinkCommand& command, int unit) {
 }
 
 bool BRPCUnitThink::Replenish(const BRPCThinkCommand& command, int unit) {
-    if (!CanAct(unit) || !g_.GetRule(29) || t_.IsStrongEnough(T(unit), Arg(command, 0))) return false;
-    BRPCSupplyBuildingScanner scan(g_, country_, unit, std::max(0, Points(unit) * Arg(command, 1)));
+    if (!CanAct(unit) || !g_.GetRule(29) || t_.IsStrongEnough(T(unit), ThinkArg(command, 0))) return false;
+    BRPCSupplyBuildingScanner scan(g_, country_, unit, std::max(0, Points(unit) * ThinkArg(command, 1)));
     scan.RunFromTroop();
     int c, r;
     if (scan.GetCandidates().count <= 0 || !scan.GetCandidateHex(0, c, r)) return false;

@@ -9,7 +9,6 @@
 #include "ai/behave_land.h"
 #include "ai/think_internal.h"
 #include "game/game.h"
-#include "game/thinkexception.h"
 #include "rules/ai_scanners.h"
 #include "rules/ai_scanners_area.h"
 #include "rules/ai_scanners_support.h"
@@ -23,9 +22,6 @@ enum : int {
 };
 
 constexpr uint32_t Kind(int k) { return 1u << k; }
-
-// The scanners keep their range const; the computer move only borrows it for the action.
-BRPCMoveRange* Lend(const BRPCMoveRange& range) { return const_cast<BRPCMoveRange*>(&range); }
 
 // Toward the own home instead of the target country's (transports going back).
 class BRPCOwnHomeHexScanner : public BRPCNearHomeHexScanner {
@@ -94,10 +90,7 @@ bool BRPCTransportThink::KeepsFuelToReturn(int unit, int col, int row, int cost)
     if (cap == 0 || left * 100 / cap > 59) return true;
     const int spare = left - Points(unit) / 2;
     if (spare < 0) return false;
-    BRPCRefitPointScanner scan(g_, country_, unit, col, row, spare);
-    scan.needRefuel = 1;
-    scan.usableIsEnough = 1;
-    return scan.RunAt(col, row, spare) > 0 || scan.GetCandidates().count > 0;
+    return RefuelPointInReach(g_, country_, unit, col, row, spare);
 }
 
 bool BRPCTransportThink::OwnBuilding(int building) const {
@@ -105,55 +98,16 @@ bool BRPCTransportThink::OwnBuilding(int building) const {
 }
 
 std::unique_ptr<BRPCMoveRange> BRPCTransportThink::RangeTo(int unit, int budget, bool zoc, int col, int row) {
-    auto range = std::make_unique<BRPCMoveRange>(g_, country_, unit);
-    range->budget = std::max(0, budget);
-    range->zocPass = zoc ? 1 : 0;
-    if (g_.IsOnMap(col, row)) {
-        range->targetCol = col;
-        range->targetRow = row;
-    }
-    range->Compute();
-    const BRPCGame& cg = g_;
-    const int list = country_;
-    range->MarkStopHexes([&cg, list, unit](int c, int r) { return cg.CanBoardAt(list, unit, c, r); },
-                         [&cg, list, unit](int c, int r) { return cg.CanStow(list, unit, c, r); });
-    return range;
+    return MakeThinkRange(g_, country_, unit, std::max(0, budget), zoc, col, row);
 }
 
 void BRPCTransportThink::Move(int unit, BRPCMoveRange* range, int col, int row, int command, int arg1,
                               int arg2, int stopRule, BRPCHexPoint stopHex) {
-    const BRPCTroop& u = T(unit);
-    if (col != u.col || row != u.row) {
-        t_.ExecuteMove(unit, range, col, row, command, arg1, arg2, stopRule, stopHex);
-        return;
-    }
-    g_.computerTroop = unit;
-    g_.BeginComputerAction(country_, unit, range);
-    try {
-        g_.ExecuteCommandHere(command, arg1, arg2);
-    } catch (const BRPCThinkProcActionExp&) {
-        try {
-            g_.EndComputerAction();
-        } catch (const BRPCThinkProcActionExp&) {
-        }
-        throw;
-    }
-    g_.EndComputerAction();
+    t_.MoveOrActHere(unit, range, col, row, command, arg1, arg2, stopRule, stopHex);
 }
 
 void BRPCTransportThink::Transform(int unit) {
-    g_.computerTroop = unit;
-    g_.BeginComputerAction(country_, unit, nullptr);
-    try {
-        g_.TransformTroop();
-    } catch (const BRPCThinkProcActionExp&) {
-        try {
-            g_.EndComputerAction();
-        } catch (const BRPCThinkProcActionExp&) {
-        }
-        throw;
-    }
-    g_.EndComputerAction();
+    t_.ComputerAction(unit, nullptr, [this] { g_.TransformTroop(); });
 }
 
 // ---- Transport requests -------------------------------------------------------------------
@@ -326,20 +280,12 @@ bool BRPCTransportThink::LoadedTransport(int unit) {
         scan.RunFromTroop();
         BRPCCandidateList& list = scan.GetCandidates();
         t_.Shuffle(list.items, list.count);
-        if (u.orderCode == BRPCAiMission::DeliverCargo)
-            for (int k = 1; k < list.count; ++k)
-                if (list.items[k].extra == u.target1) {
-                    std::swap(list.items[0], list.items[k]);
-                    break;
-                }
+        if (u.orderCode == BRPCAiMission::DeliverCargo) BringToFront(list, u.target1);
         BRPCMoveRange* range = Lend(scan.Range());
         for (int i = 0; i < list.count; ++i) {
             int c, r;
             if (!scan.GetCandidateHex(i, c, r)) continue;
-            BRPCHexTroop held{};
-            if (g_.GetTroopAtHex(c, r, kAiGroundLayer, held) && g_.IsAllied(country_, held.country) &&
-                (g_.TroopWeapon(*g_.GetTroop(held.list, held.index)).flags & kWeaponOccupies))
-                continue;
+            if (t_.HasFriendlyOccupier(c, r)) continue;
             const BRPCHexPoint d = t_.NextStepToward(range, unit, c, r, false);
             if (d.col < 0 || !FuelSafe(unit, *range, d.col, d.row)) continue;
             // The transport stops beside the building; its cargo takes it.
@@ -485,10 +431,7 @@ bool BRPCTransportThink::OccupierTransport(int unit) {
     if (t_.ThreatFlag() && BRPCUnitThink(t_).ReturnHome(unit)) return true;
     BRPCTroop& u = T(unit);
     if (u.flags & kTroopAboard) {
-        const int cl = u.carrierList - 1, ci = u.carrier - 1;
-        const BRPCTroop* carrier = (cl >= 0 && cl < kCountryCount && ci >= 0 && ci < kTroopSlotsPerList)
-                                       ? g_.GetTroop(cl, ci)
-                                       : nullptr;
+        const BRPCTroop* carrier = CarrierOf(g_, u);
         if (carrier && g_.TroopWeapon(*carrier).layer <= kAiGroundLayer &&
             carrier->fuel > 2 * carrier->GetMovePoints(g_)) {
             u.flags |= kTroopActed;  // it stays aboard
@@ -524,11 +467,8 @@ bool BRPCTransportThink::OccupierTransport(int unit) {
 void AddTransportBehaviours(BRPCThinkBehaviours& table) {
     auto slot = [&table](BRPCThinkCode code) -> BRPCThinkBehaviour& { return table[static_cast<int>(code)]; };
     using C = BRPCThinkCode;
-    auto arg = [](const BRPCThinkCommand& c, int i) {
-        return static_cast<int>(static_cast<int8_t>(c.args[i]));
-    };
-    slot(C::ReconFlight) = [arg](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
-        return BRPCTransportThink(t).ReconFlight(i, arg(c, 0));
+    slot(C::ReconFlight) = [](BRPCThinker& t, const BRPCThinkCommand& c, int i) {
+        return BRPCTransportThink(t).ReconFlight(i, ThinkArg(c, 0));
     };
     BRPCThinkBehaviour strike = slot(C::SupportStrike);
     slot(C::SupportStrike) = [strike](BRPCThinker& t, const BRPCThinkCommand& c, int i) {

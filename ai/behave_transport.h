@@ -54,6 +54,8 @@ private:
     // Hexes within 4 of a building no farther from this country's home than the limit; one
     // of them at random, (-1, -1) when none.
     BRPCHexPoint DeploySpotNear(int building);
+    // Gives the unit the mission to deploy at a spot near the building, when there is one.
+    void PlanDeployNear(int unit, int building);
     // The unit moves toward its deploy goal; transforms where it stands when it cannot.
     bool WalkToDeployGoal(int unit, int building, BRPCHexPoint goal);
     bool OwnBuilding(int building) const;

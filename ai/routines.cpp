@@ -12,10 +12,15 @@
 #include "rules/resupply.h"
 #include "rules/rule_scanners.h"
 
-std::unique_ptr<BRPCMoveRange> MakeThinkRange(BRPCGame& g, int list, int index, int budget, bool zoc) {
+std::unique_ptr<BRPCMoveRange> MakeThinkRange(BRPCGame& g, int list, int index, int budget, bool zoc, int col,
+                                              int row) {
     auto range = std::make_unique<BRPCMoveRange>(g, list, index);
     range->budget = budget;
     range->zocPass = zoc ? 1 : 0;
+    if (g.IsOnMap(col, row)) {
+        range->targetCol = col;
+        range->targetRow = row;
+    }
     range->Compute();
     const BRPCGame& cg = g;
     range->MarkStopHexes([&cg, list, index](int c, int r) { return cg.CanBoardAt(list, index, c, r); },
@@ -33,6 +38,50 @@ int ThinkPathCost(BRPCGame& g, int list, int index, int budget, bool zoc, int co
 }
 
 int HomeMoveType(int moveType) { return moveType > 11 ? 6 : moveType; }
+
+const BRPCTroop* CarrierOf(const BRPCGame& g, const BRPCTroop& troop) {
+    const int cl = troop.carrierList - 1, ci = troop.carrier - 1;
+    if (cl < 0 || cl >= kCountryCount || ci < 0 || ci >= kTroopSlotsPerList) return nullptr;
+    return g.GetTroop(cl, ci);
+}
+
+bool RefuelPointInReach(BRPCGame& g, int country, int index, int col, int row, int spare) {
+    BRPCRefitPointScanner scan(g, country, index, col, row, spare);
+    scan.needRefuel = 1;
+    scan.usableIsEnough = 1;
+    return scan.RunAt(col, row, spare) > 0 || scan.GetCandidates().count > 0;
+}
+
+void BringToFront(BRPCCandidateList& list, int extra) {
+    for (int k = 1; k < list.count; ++k)
+        if (list.items[k].extra == extra) {
+            std::swap(list.items[0], list.items[k]);
+            break;
+        }
+}
+
+void BRPCThinker::ComputerAction(int index, BRPCMoveRange* range, const std::function<void()>& act) {
+    game_.computerTroop = index;
+    game_.BeginComputerAction(country_, index, range);
+    ActThenEnd(act, [this] { game_.EndComputerAction(); });
+}
+
+void BRPCThinker::MoveOrActHere(int index, BRPCMoveRange* range, int col, int row, int command, int arg1,
+                                int arg2, int stopRule, BRPCHexPoint stopHex) {
+    const BRPCTroop& t = *game_.GetTroop(country_, index);
+    if (col != t.col || row != t.row) {
+        ExecuteMove(index, range, col, row, command, arg1, arg2, stopRule, stopHex);
+        return;
+    }
+    // A path to the unit's own hex is empty: the command runs where the unit stands.
+    ComputerAction(index, range, [&] { game_.ExecuteCommandHere(command, arg1, arg2); });
+}
+
+bool BRPCThinker::HasFriendlyOccupier(int col, int row) {
+    BRPCHexTroop held{};
+    return game_.GetTroopAtHex(col, row, kAiGroundLayer, held) && game_.IsAllied(country_, held.country) &&
+           (game_.TroopWeapon(*game_.GetTroop(held.list, held.index)).flags & kWeaponOccupies);
+}
 
 void BRPCThinker::ExecuteMove(int index, BRPCMoveRange* range, int col, int row, int command, int arg1,
                               int arg2, int stopRule, BRPCHexPoint stopHex) {
@@ -127,10 +176,7 @@ bool BRPCThinker::IsFuelSafeAt(int country, int index, int col, int row, int cos
     const BRPCTroop& t = *game_.GetTroop(country, index);
     if (t.GetFuelPercent(game_) > 59) return true;
     const int spare = std::max(0, t.fuel - t.GetMovePoints(game_) / 2 - cost);
-    BRPCRefitPointScanner scan(game_, country, index, col, row, spare);
-    scan.needRefuel = 1;
-    scan.usableIsEnough = 1;
-    return scan.RunAt(col, row, spare) > 0 || scan.GetCandidates().count > 0;
+    return RefuelPointInReach(game_, country, index, col, row, spare);
 }
 
 bool BRPCThinker::NeedsTransport(const BRPCTroop& troop, const BRPCWeapon& weapon) {

@@ -76,6 +76,14 @@ public:
     // is ended also when the rules abort it.
     void ExecuteMove(int index, BRPCMoveRange* range, int col, int row, int command, int arg1 = 0,
                      int arg2 = 0, int stopRule = 0, BRPCHexPoint stopHex = {-1, -1});
+    // A computer action of unit `index` with the range lent (or none): `act` runs between the
+    // action's begin and its end, which comes also when the rules stop the action.
+    void ComputerAction(int index, BRPCMoveRange* range, const std::function<void()>& act);
+    // The computer move; to the unit's own hex the command runs where the unit stands.
+    void MoveOrActHere(int index, BRPCMoveRange* range, int col, int row, int command, int arg1 = 0,
+                       int arg2 = 0, int stopRule = 0, BRPCHexPoint stopHex = {-1, -1});
+    // A unit of this country or an ally that occupies buildings stands on the hex's ground layer.
+    bool HasFriendlyOccupier(int col, int row);
     bool MoveAside(int index, bool avoidHome);
     bool StepOffCarrier(int col, int row, int index, BRPCMoveRange* range);
     BRPCHexPoint NextStepToward(BRPCMoveRange* range, int index, int col, int row, bool closerOnly);
