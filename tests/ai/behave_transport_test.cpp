@@ -53,6 +53,13 @@ struct Air : World {
     std::vector<std::string> layout;
 };
 
+// The weapon flies high and sees `sight` hexes on every layer.
+void HighFlyingScout(BRPCWeapon& w, int sight) {
+    w.layer = 0;
+    w.moveType = 0;
+    for (uint8_t& r : w.searchRadius) r = static_cast<uint8_t>(sight);
+}
+
 bool Aboard(Air& w, int unit, int carrier) {
     const BRPCTroop& u = w.T(0, unit);
     return (u.flags & kTroopAboard) && u.carrier == carrier + 1 && u.carrierList == 1;
@@ -243,9 +250,7 @@ TEST(ReconFlight, FliesOverTheEnemyBuildingOrTurnsHomeWithoutFuel) {
         w.services.behaviours = BuiltInThinkBehaviours();
         w.G().GetCountry(0).targetCountry = 1;
         w.SetHome(0, 200, 200);
-        w.Weapon(Recon).layer = 0;
-        w.Weapon(Recon).moveType = 0;
-        for (uint8_t& r : w.Weapon(Recon).searchRadius) r = 4;
+        HighFlyingScout(w.Weapon(Recon), 4);
         w.s.Building(0, 0, 1);   // own depot: refuels aircraft
         w.s.Building(13, 2, 2);  // the enemy's
         const int recon = w.Unit(0, Recon, 5, 1);
@@ -488,9 +493,7 @@ TEST(ReconFlight, TargetIsOneOfTheNearestTenthOfTheEnemyBuildings) {
     for (int shift = 0; shift < 6; ++shift) {
         SCOPED_TRACE(shift);
         Air w({std::string(30, '.'), std::string(30, '.'), shore});
-        w.Weapon(Recon).layer = 0;
-        w.Weapon(Recon).moveType = 0;
-        for (uint8_t& r : w.Weapon(Recon).searchRadius) r = 3;
+        HighFlyingScout(w.Weapon(Recon), 3);
         for (int c = 5; c < 30; ++c) w.s.Building(c, 2, 2);  // 25 buildings, nearest first
         const int recon = w.Unit(0, Recon, 1, 0);
         w.G().CreateSpatialGrids();
@@ -515,9 +518,7 @@ TEST(ReconFlight, NoFlightFromWhichTheAircraftCouldNotGetBackToFuel) {
     w.services.behaviours = BuiltInThinkBehaviours();
     w.G().GetCountry(0).targetCountry = 1;
     w.SetHome(0, 200, 200);
-    w.Weapon(Recon).layer = 0;
-    w.Weapon(Recon).moveType = 0;
-    for (uint8_t& r : w.Weapon(Recon).searchRadius) r = 4;
+    HighFlyingScout(w.Weapon(Recon), 4);
     w.s.Building(0, 0, 1);
     w.s.Building(39, 2, 2);
     const int recon = w.Unit(0, Recon, 31, 1);
