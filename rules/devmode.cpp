@@ -15,6 +15,17 @@ BRPCTroop* NamedTroop(BRPCGame& g, int list, int slot) {
     BRPCTroop* t = g.GetTroop(list, slot);
     return t->InUse() ? t : nullptr;
 }
+
+// Edits every unit on the hex; the game has changed. Nothing for a hex off the map.
+template <class Edit>
+void ForEachTroopAtHex(BRPCGame& g, int col, int row, Edit edit) {
+    if (!g.IsOnMap(col, row)) return;
+    std::vector<BRPCHexTroop> found;
+    g.CollectTroopsAtHex(col, row, found);
+    for (const BRPCHexTroop& h : found)
+        if (BRPCTroop* t = NamedTroop(g, h.list, h.index)) edit(*t);
+    g.gameSaved = false;
+}
 }  // namespace
 
 bool BRPCGame::IsDeveloperMode() {
@@ -43,29 +54,17 @@ bool BRPCGame::PlaceNewTroop(int col, int row, int country, int weapon) {
 }
 
 void BRPCGame::SetHexTroopsStrength(int col, int row, int tenths) {
-    if (!IsOnMap(col, row)) return;
-    std::vector<BRPCHexTroop> found;
-    CollectTroopsAtHex(col, row, found);
-    for (const BRPCHexTroop& h : found) {
-        BRPCTroop* t = NamedTroop(*this, h.list, h.index);
-        if (!t) continue;
-        const int strength = tenths * FullStrength(*t) / 10;
-        t->strength = static_cast<uint8_t>(std::clamp(strength, 1, 255));
-    }
-    gameSaved = false;
+    ForEachTroopAtHex(*this, col, row, [&](BRPCTroop& t) {
+        const int strength = tenths * FullStrength(t) / 10;
+        t.strength = static_cast<uint8_t>(std::clamp(strength, 1, 255));
+    });
 }
 
 void BRPCGame::SetHexTroopsFuel(int col, int row, int tenths) {
-    if (!IsOnMap(col, row)) return;
-    std::vector<BRPCHexTroop> found;
-    CollectTroopsAtHex(col, row, found);
-    for (const BRPCHexTroop& h : found) {
-        BRPCTroop* t = NamedTroop(*this, h.list, h.index);
-        if (!t) continue;
-        const int full = TroopWeapon(*t).armSets[t->armSet % kArmSetCount].fuel;
-        t->fuel = static_cast<uint16_t>(std::max(0, tenths * full / 10));
-    }
-    gameSaved = false;
+    ForEachTroopAtHex(*this, col, row, [&](BRPCTroop& t) {
+        const int full = TroopWeapon(t).armSets[t.armSet % kArmSetCount].fuel;
+        t.fuel = static_cast<uint16_t>(std::max(0, tenths * full / 10));
+    });
 }
 
 bool BRPCGame::WreckBuildingAt(int col, int row) {
