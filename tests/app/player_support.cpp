@@ -79,7 +79,8 @@ BOOL CALLBACK Collect(HWND hwnd, LPARAM lp) {
 }  // namespace
 
 std::vector<HWND> ControlsTopDown(HWND parent, const std::string& className) {
-    Search s{"", className, ""};
+    Search s;
+    s.className = className;
     if (parent) EnumChildWindows(parent, &Collect, reinterpret_cast<LPARAM>(&s));
     auto key = [](HWND h) {
         RECT r{};
@@ -91,14 +92,17 @@ std::vector<HWND> ControlsTopDown(HWND parent, const std::string& className) {
 }
 
 HWND FindShown(const std::string& caption, const std::string& className) {
-    Search s{caption, className, ""};
+    Search s;
+    s.caption = caption;
+    s.className = className;
     EnumWindows(&TopLevel, reinterpret_cast<LPARAM>(&s));
     return s.found;
 }
 
 HWND FindControl(HWND parent, const std::string& text) {
     if (!parent) return nullptr;
-    Search s{"", "", text};
+    Search s;
+    s.text = text;
     EnumChildWindows(parent, &Child, reinterpret_cast<LPARAM>(&s));
     return s.found;
 }

@@ -60,7 +60,9 @@ TEST_F(ToolTest, ThePhaseButtonsFollowThePhaseAndTheProductionRule) {
         SetState(c.mayAct, c.phase, c.production);
         Send(BRPCMsg::ToolRefresh);
         EXPECT_EQ(Shown(EndActionPhase), c.phaseEndShown);
-        if (c.phaseEndShown) EXPECT_EQ(Enabled(EndActionPhase), c.phaseEndEnabled);
+        if (c.phaseEndShown) {
+            EXPECT_EQ(Enabled(EndActionPhase), c.phaseEndEnabled);
+        }
         EXPECT_EQ(Shown(EndTurn), c.turnEndShown);
         EXPECT_EQ(Enabled(EndTurn), c.turnEndEnabled);
         EXPECT_EQ(Enabled(NextTroop), c.nextEnabled);
