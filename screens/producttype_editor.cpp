@@ -28,33 +28,6 @@ constexpr int kCategoryPicture = 2;  // shared pictures of the game object
 constexpr int kListTop = 128, kListBottom = 488, kItemHeight = 18;
 constexpr int kTotalsLeft = 444, kTotalsTop = 38, kTotalsRight = 772, kTotalsBottom = 74;
 
-std::unique_ptr<kwCBitmap> LoadPicture(const BRPCGame& game, const char* file) {
-    std::string path;
-    MakeDataPath(path, game.GetProgramFolder(), file, 2);
-    auto b = std::make_unique<kwCBitmap>();
-    try {
-        b->LoadFile(path.c_str());
-        return b;
-    } catch (kwCError* e) {
-        delete e;  // the editor works without its picture
-        return nullptr;
-    }
-}
-
-class BitmapDC {
-public:
-    explicit BitmapDC(HBITMAP b) : dc(CreateCompatibleDC(nullptr)) { old = SelectObject(dc, b); }
-    ~BitmapDC() {
-        SelectObject(dc, old);
-        DeleteDC(dc);
-    }
-    HDC get() const { return dc; }
-
-private:
-    HDC dc;
-    HGDIOBJ old;
-};
-
 void Text(HDC dc, const char* s, int l, int t, int r, int b, HFONT font, UINT format = DT_LEFT) {
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
@@ -147,7 +120,7 @@ bool BRPCProductWeaponList::OnDrawItem(DRAWITEMSTRUCT* item) {
         const int column = w.GetIconIndex(game.GetTransformWeapon(w));
         out.DrawBitmap(x + 2, y + 1, icons->GetHandle(), RECT{16 * column, 16, 16 * column + 16, 32});
     }
-    HFONT font = GetScreenFont(&game, 12, 400);
+    HFONT font = GameFont(&game, 12, 400);
     Text(dc, game.GetWeaponType(w.weaponType).name, x + 20, y + 3, x + 116, y + 15, font);
     Text(dc, std::string(w.name, strnlen(w.name, sizeof w.name)).c_str(), x + 122, y + 3, x + 314, y + 15,
          font);
@@ -175,16 +148,16 @@ BRPCProductEditDialog::BRPCProductEditDialog(kwCWindow* parent, BRPCGame& game, 
     : kwCDialog(MAKEINTRESOURCEA(130), parent), game(game), services(services), slot(slot) {
     RegisterProductTypeTemplates();
     working = game.GetProductType(kUserProductTypeBase + slot);
-    background = LoadPicture(game, "edit_bg.bmp");
-    buttons = LoadPicture(game, "edit_btn.bmp");
+    background = LoadInfoPicture(game, "edit_bg.bmp");
+    buttons = LoadInfoPicture(game, "edit_btn.bmp");
     if (background) {
         backdrop = std::make_unique<kwCBitmap>();
         HDC screen = GetDC(nullptr);
         backdrop->Create(screen, kTotalsRight - kTotalsLeft, kTotalsBottom - kTotalsTop);
         ReleaseDC(nullptr, screen);
         if (backdrop->GetHandle()) {
-            BitmapDC dc(backdrop->GetHandle());
-            kwCDC(dc.get()).DrawBitmap(0, 0, background->GetHandle(),
+            BRPCPictureCanvas dc(backdrop.get());
+            kwCDC(dc.Dc()).DrawBitmap(0, 0, background->GetHandle(),
                                        RECT{kTotalsLeft, kTotalsTop, kTotalsRight, kTotalsBottom});
         } else {
             backdrop.reset();
@@ -219,7 +192,7 @@ int BRPCProductEditDialog::OnInitDialog() {
     nameEdit->CreateAt(RECT{113, 16, 110, 18});
     nameEdit->SetForbiddenChars(kProductNameForbidden);
     SendMessageA(nameEdit->GetHandle(), EM_LIMITTEXT, 14, 0);
-    if (HFONT f = GetScreenFont(&game, 12, 400))
+    if (HFONT f = GameFont(&game, 12, 400))
         SendMessageA(nameEdit->GetHandle(), WM_SETFONT, reinterpret_cast<WPARAM>(f), 0);
     for (int l = 0; l < 5; ++l) {
         layerButtons[l] = new kwCEditBtn(this, l, kLayerId + l, 8 + 64 * l, 48);
@@ -367,19 +340,19 @@ void BRPCProductEditDialog::DrawTotals() {
     if (!background) return;
     const BRPCProductTotals t = EditorTotals(game, working);
     {
-        BitmapDC dc(background->GetHandle());
-        kwCDC out(dc.get());
+        BRPCPictureCanvas dc(background.get());
+        kwCDC out(dc.Dc());
         if (backdrop)
             out.DrawBitmap(kTotalsLeft, kTotalsTop, backdrop->GetHandle(),
                            RECT{0, 0, kTotalsRight - kTotalsLeft, kTotalsBottom - kTotalsTop});
-        HFONT font = GetScreenFont(&game, 12, 400);
+        HFONT font = GameFont(&game, 12, 400);
         char text[16];
         for (int i = 0; i < 6; ++i) {
             const int x = 492 + 56 * i;
             std::snprintf(text, sizeof text, "%3d", t.weapons[i]);
-            Text(dc.get(), text, x - 18, 38, x, 50, font, DT_RIGHT);
+            Text(dc.Dc(), text, x - 18, 38, x, 50, font, DT_RIGHT);
             std::snprintf(text, sizeof text, "%8d", t.price[i]);
-            Text(dc.get(), text, x - 48, 62, x, 74, font, DT_RIGHT);
+            Text(dc.Dc(), text, x - 48, 62, x, 74, font, DT_RIGHT);
         }
     }
     const RECT strip{kTotalsLeft, kTotalsTop, kTotalsRight, kTotalsBottom};

@@ -23,19 +23,6 @@ namespace {
 constexpr COLORREF kWhite = PALETTERGB(255, 255, 255);
 constexpr char kFilter[] = "ユーザ定義生産タイプ(*.upd)\0*.upd\0";
 
-std::unique_ptr<kwCBitmap> LoadPicture(const BRPCGame& game, const char* file) {
-    std::string path;
-    MakeDataPath(path, game.GetProgramFolder(), file, 2);
-    auto b = std::make_unique<kwCBitmap>();
-    try {
-        b->LoadFile(path.c_str());
-        return b;
-    } catch (kwCError* e) {
-        delete e;  // the dialog works without its picture
-        return nullptr;
-    }
-}
-
 std::string FolderPart(const std::string& path) {
     size_t end = 0;
     for (size_t i = 0; i < path.size(); ++i) {
@@ -138,7 +125,7 @@ bool BRPCProductSlotButton::OnDrawItem(DRAWITEMSTRUCT* item) {
         out.DrawBitmap(0, 0, background->GetHandle(), RECT{x, y, x + 464, y + 20});
     else
         out.FillRect(0, 0, 464, 20, selected ? RGB(40, 60, 110) : RGB(20, 24, 36));
-    HFONT font = GetScreenFont(&game, 12, 400);
+    HFONT font = GameFont(&game, 12, 400);
     const bool empty = summary->name[0] == '\0';
     Text(dc, empty ? "--------------------------------" : summary->name, 8, 4, 92, 16, font);
     const int32_t numbers[6] = {summary->weapons,     summary->perLayer[0], summary->perLayer[1],
@@ -159,8 +146,8 @@ BRPCProductListDialog::BRPCProductListDialog(kwCWindow* parent, BRPCGame& game, 
                                              int mode)
     : kwCDialog(MAKEINTRESOURCEA(130), parent), game(game), services(services), mode(mode) {
     RegisterProductTypeTemplates();
-    background = LoadPicture(game, "slot_type.bmp");
-    buttons = LoadPicture(game, "edit_btn.bmp");
+    background = LoadInfoPicture(game, "slot_type.bmp");
+    buttons = LoadInfoPicture(game, "edit_btn.bmp");
     for (int s = 0; s < kUserProductTypeCount; ++s) FillSummary(s);
 }
 

@@ -40,20 +40,6 @@ void RegisterTemplate() {
 }
 
 // A memory DC with a bitmap selected for the DC's life.
-class BitmapDC {
-public:
-    explicit BitmapDC(HBITMAP b) : dc(CreateCompatibleDC(nullptr)) { old = SelectObject(dc, b); }
-    ~BitmapDC() {
-        SelectObject(dc, old);
-        DeleteDC(dc);
-    }
-    HDC get() const { return dc; }
-
-private:
-    HDC dc;
-    HGDIOBJ old;
-};
-
 // The back buffer's (screen < 0: an image's) DC while it lives.
 class DisplayDC {
 public:
@@ -309,9 +295,9 @@ void BRPCResultDialog::DrawSummaryPage() {
     pagePicture = LoadPicture(BmpPath("jinei.bmp"));
     if (!pagePicture || !display) return;
     {
-        BitmapDC dc(pagePicture->GetHandle());
-        DrawCountryTableHeader(dc.get(), game);
-        DrawCountryTableCells(dc.get(), game, false);
+        BRPCPictureCanvas dc(pagePicture.get());
+        DrawCountryTableHeader(dc.Dc(), game);
+        DrawCountryTableCells(dc.Dc(), game, false);
     }
     auto guard = display->Guard();
     DisplayDC back(*display, -1);
@@ -325,7 +311,7 @@ void BRPCResultDialog::DrawSummaryPage() {
     const bool longName = header[568] != 0;
     const char* from = reinterpret_cast<const char*>(header + (longName ? 568 : 530));
     const std::string name(from, strnlen(from, longName ? 42 : 32));
-    HFONT font = GetScreenFont(&game, 14, 400);
+    HFONT font = GameFont(&game, 14, 400);
     PutText(back.get(), ("マップ名： " + name).c_str(), RECT{10, 10, 381, 24}, font, DT_LEFT);
     char turn[48];
     std::snprintf(turn, sizeof turn, "終了ターン数： %d", game.TurnState().turn);
@@ -348,7 +334,7 @@ void BRPCResultDialog::DrawStatisticGraph(const char* title, int kind) {
         if (HDC dc = back.get()) {
             kwCDC out(dc);
             out.FillRect(0, 0, kWidth, kHeight, RGB(0, 0, 0));
-            HFONT small = GetScreenFont(&game, 12, 400);
+            HFONT small = GameFont(&game, 12, 400);
             char number[16];
             // Turn axis.
             out.DrawLine(71, 436, 570, 436, kWhite, nullptr);
@@ -370,7 +356,7 @@ void BRPCResultDialog::DrawStatisticGraph(const char* title, int kind) {
                 std::snprintf(number, sizeof number, "%d", v);
                 PutText(dc, number, RECT{10, y - 6, 64, y + 6}, small, DT_RIGHT);
             }
-            PutText(dc, title, RECT{100, 10, 240, 24}, GetScreenFont(&game, 14, 400), DT_LEFT);
+            PutText(dc, title, RECT{100, 10, 240, 24}, GameFont(&game, 14, 400), DT_LEFT);
         }
     }
     pagePicture.reset();
@@ -379,8 +365,8 @@ void BRPCResultDialog::DrawStatisticGraph(const char* title, int kind) {
     picture->Create(screen, 500, 400);
     ReleaseDC(hwnd, screen);
     if (!picture->GetHandle()) return;
-    BitmapDC dc(picture->GetHandle());
-    kwCDC out(dc.get());
+    BRPCPictureCanvas dc(picture.get());
+    kwCDC out(dc.Dc());
     out.FillRect(0, 0, 500, 400, RGB(0, 0, 0));
     for (const BRPCGraphSegment& s : BuildGraphSegments(history, kind, shown, turns.maximum, values.maximum))
         out.DrawLine(s.x0, s.y0, s.x1, s.y1, GetCountryColor(s.country + 1), nullptr);
@@ -474,7 +460,7 @@ void BRPCResultDialog::DrawRosterBlock(bool first) {
         auto guard = display->Guard();
         DisplayDC strip(*display, BRPCResultDisplay::kStripImage);
         HDC dc = strip.get();
-        HFONT font = GetScreenFont(&game, 16, 400);
+        HFONT font = GameFont(&game, 16, 400);
         for (int i = 0; dc && i < 20; ++i) {
             const size_t at = static_cast<size_t>(rosterCursor + i);
             if (at >= roster.size()) break;

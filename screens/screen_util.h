@@ -8,11 +8,6 @@
 class BRPCGame;
 class kwCWindow;
 
-// The former name of GameFont, kept for callers not yet moved to it.
-inline w32::HFONT GetScreenFont(const BRPCGame* game, int height, int weight) {
-    return GameFont(game, height, weight);
-}
-
 // The desktop work area.
 w32::RECT ScreenWorkArea();
 
