@@ -124,13 +124,22 @@ protected:
 };
 
 // The program hands the scene its own folder in program form (Shift-JIS, backslashes), as the
-// platform reports it; the scene's files are found there too.
+// platform reports it; the scene's files are found there too, and its windows are laid out on
+// the screen.
 TEST_F(TimelineTest, TheSceneStartsFromTheProgramFolderInProgramForm) {
     BRCVScene::Shutdown();
     const std::string folder = w32::path::ToProgram(BRK_PROGRAM_DIR) + "\\";
     ASSERT_NE(folder.find('\\'), std::string::npos);
     ASSERT_TRUE(BRCVScene::Init(kwCApplication::Instance().GetInstance(), owner->GetHandle(), folder));
-    EXPECT_TRUE(BRCVScene::StartFight(Record(1), false));
+    ASSERT_TRUE(BRCVScene::StartFight(Record(1), false));
+    // Both windows of the battle stand wholly on the screen.
+    const int W = GetSystemMetrics(SM_CXSCREEN), H = GetSystemMetrics(SM_CYSCREEN);
+    for (HWND window : BRCVScene::State().windows) {
+        RECT r{};
+        ASSERT_TRUE(GetWindowRect(window, &r));
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H)
+            << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
 }
 
 TEST_F(TimelineTest, FramesFromTheClockEndAtTheDurationOnce) {
