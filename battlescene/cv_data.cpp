@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "w32/sys/path.h"
+
 namespace {
 
 int32_t I32(const uint8_t* p) {
@@ -127,7 +129,11 @@ bool ParseWave(const uint8_t* data, size_t size, BRCVWave& out) {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t limit) {
     out.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
+    // The scene's folder comes from the program's own folder, a path in program form (Shift-JIS,
+    // backslashes); the platform turns it into the host's path as every other file call does.
+    std::string host;
+    if (!w32::path::ToResolvedHost(path, host)) host = path;
+    FILE* f = std::fopen(host.c_str(), "rb");
     if (!f) return false;
     bool ok = true;
     uint8_t buf[65536];

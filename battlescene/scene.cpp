@@ -664,9 +664,9 @@ bool StartFight(const BRCVFightRecord& record, bool loadSounds) {
         s.wide[0] = s.plan.wide[0];
         s.wide[1] = s.plan.wide[1];
         LoadSideAssets();
-        RECT desk{};
-        GetWindowRect(GetDesktopWindow(), &desk);
-        const Layout L = ComputeLayout(desk.right, desk.bottom, s.wide, s.sides[0].owner, s.sides[1].owner,
+        // The windows are placed on the whole screen (the desktop has no window rectangle here).
+        const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+        const Layout L = ComputeLayout(screenW, screenH, s.wide, s.sides[0].owner, s.sides[1].owner,
                                        s.sides[0].background, s.sides[1].background);
         for (int side = 0; side < 2; ++side) {
             s.positions[side] = L.pos[side];

@@ -59,7 +59,7 @@ void BRPCRuleServices::AnimateHexEffect(int col, int row, int /*list*/, int /*in
     if (!OnWindowThread()) game_.NotifyHexEffect(col, row, col, row);
 }
 void BRPCRuleServices::AnimateExplosion(int col, int row) {
-    if (!OnWindowThread()) game_.NotifyExplosion(col, row, 0, 0);
+    if (!OnWindowThread()) game_.NotifyExplosion(col, row, 1, 1);  // second strip, with sound
 }
 void BRPCRuleServices::AnimateExplosion(int col, int row, int variant) {
     if (!OnWindowThread()) game_.NotifyExplosion(col, row, variant, 0);

@@ -89,8 +89,9 @@ BRPCIncomeDialog::Texts BRPCIncomeDialog::Compute(const BRPCGame& game) {
     const int country = game.GetCurrentCountry();
     if (country < 0 || country >= kCountryCount) return t;
     const BRPCCountry& c = game.GetCountry(country);
-    // The phase has just added the income of the country's usable buildings.
-    t.income = FormatSJ("%d", game.GetBuildingIncome(country));
+    // The amount the income phase added and kept for this report; the buildings may have changed
+    // hands since, so it is not computed again.
+    t.income = FormatSJ("%d", static_cast<int>(game.incomeForReport));
     t.funds = FormatSJ("%d", static_cast<int>(c.funds));
     t.rate = game.GetRule(9) ? FormatSJ("%d%%", static_cast<int>(c.priceRate)) : "--";
     return t;

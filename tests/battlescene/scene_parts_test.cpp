@@ -9,6 +9,7 @@
 #include "battlescene/scene.h"
 #include "framework/application.h"
 #include "framework/window.h"
+#include "w32/sys/path.h"
 #include "w32/ui/msgbox_policy.h"
 #include "w32/w32.h"
 #include "w32/wm/test.h"
@@ -121,6 +122,25 @@ protected:
     std::unique_ptr<kwCFrameWindow> owner;
     std::atomic<uint32_t> now{0};
 };
+
+// The program hands the scene its own folder in program form (Shift-JIS, backslashes), as the
+// platform reports it; the scene's files are found there too, and its windows are laid out on
+// the screen.
+TEST_F(TimelineTest, TheSceneStartsFromTheProgramFolderInProgramForm) {
+    BRCVScene::Shutdown();
+    const std::string folder = w32::path::ToProgram(BRK_PROGRAM_DIR) + "\\";
+    ASSERT_NE(folder.find('\\'), std::string::npos);
+    ASSERT_TRUE(BRCVScene::Init(kwCApplication::Instance().GetInstance(), owner->GetHandle(), folder));
+    ASSERT_TRUE(BRCVScene::StartFight(Record(1), false));
+    // Both windows of the battle stand wholly on the screen.
+    const int W = GetSystemMetrics(SM_CXSCREEN), H = GetSystemMetrics(SM_CYSCREEN);
+    for (HWND window : BRCVScene::State().windows) {
+        RECT r{};
+        ASSERT_TRUE(GetWindowRect(window, &r));
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H)
+            << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+}
 
 TEST_F(TimelineTest, FramesFromTheClockEndAtTheDurationOnce) {
     BRCVSceneState& s = BRCVScene::State();

@@ -57,11 +57,12 @@ TEST_F(TurnDialogsTest, IncomeShowsTheRulesIncomeAndTheRateOnlyUnderItsRule) {
     world.Commit();
     world.Map({"T...", "....", "T...", "...."}, {{'.', land}, {'T', townLand}});
     world.Building(0, 0, 1);
-    world.Building(0, 2, 1);
+    BRPCBuilding& second = world.Building(0, 2, 1);
     G().GetCountry(0).funds = 1234;
     G().GetCountry(0).priceRate = 120;
     G().RulesInForce().SetRule(9, 0);
     G().FlowIncomePhase(0);  // the phase the dialog reports
+    second.owner = 2;        // a town changes hands after the phase: the report keeps its figure
     auto t = BRPCIncomeDialog::Compute(G());
     EXPECT_EQ(t.income, "300");
     EXPECT_EQ(t.funds, "1534");

@@ -154,6 +154,17 @@ Image FillTroop() {
     cairo_set_line_width(cr, 2);
     cairo_rectangle(cr, 1, 1, 286, 142);
     cairo_stroke(cr);
+    // Captions around the figures the dialog writes in white: machines now and after (rows 56-68,
+    // x 40-52 and 64-76, an arrow between), the cost (x 40-76) and the funds left (x 184-264) at
+    // rows 78-90, and the question above the buttons at row 108.
+    PaintWell(cr, 38, 53, 40, 18);
+    PaintWell(cr, 38, 75, 40, 18);
+    PaintWell(cr, 182, 75, 84, 18);
+    PaintLabel(cr, u8"機数", 6, 55, 32, 14);
+    PaintLabel(cr, u8"→", 52, 55, 12, 14, 12, Align::Centre);
+    PaintLabel(cr, u8"費用", 6, 77, 32, 14);
+    PaintLabel(cr, u8"補充後の資金", 96, 77, 86, 14);
+    PaintLabel(cr, u8"この部隊を補充しますか？", 8, 93, 272, 14, 12, Align::Centre);
     std::vector<StripCell> cells;
     static const char8_t* labels[2] = {u8"はい", u8"いいえ"};
     for (int g = 0; g < 2; ++g)

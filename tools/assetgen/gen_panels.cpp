@@ -183,9 +183,11 @@ void PanelButtons(cairo_t* cr) {
         Button(cr, 624 + 32 * (g % 2), y, 32, 20, BtnState::Pressed, who[g / 2], 11,
                Mix(face, Rgb{255, 255, 255}, 0.25));
     }
-    // The classes used by the information windows; their labels come with those windows.
+    // The classes used by the information windows. The 80x24 faces are drawn by the button alone:
+    // glyph 0 confirms (the attack preview's attack, the battle result's close), glyph 1 cancels.
+    static const char8_t* answer[2] = {u8"OK", u8"中止"};
     for (int s = 0; s < 3; ++s) {
-        for (int g = 0; g < 2; ++g) Button(cr, 320 + 80 * g, 72 + 24 * s, 80, 24, kStates[s], nullptr);
+        for (int g = 0; g < 2; ++g) Button(cr, 320 + 80 * g, 72 + 24 * s, 80, 24, kStates[s], answer[g]);
         Button(cr, 480, 72 + 20 * s, 20, 20, kStates[s == 1 ? 2 : s == 2 ? 1 : 0], nullptr);
     }
     for (int s = 0; s < 2; ++s) {

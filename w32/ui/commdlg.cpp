@@ -120,12 +120,15 @@ void EnterFolder(HWND dlg, FileDlg* s, const std::string& folder) {
 }
 
 void Up(HWND dlg, FileDlg* s) {
-    size_t sep = LastSeparator(s->folder);
-    std::string last = sep == std::string::npos ? s->folder : s->folder.substr(sep + 1);
-    if (s->folder.empty() || last == "..")
-        EnterFolder(dlg, s, Join(s->folder, ".."));
+    // A folder given with a closing separator ("save\\") goes up to its parent at once.
+    std::string folder = s->folder;
+    while (folder.size() > 1 && LastSeparator(folder) == folder.size() - 1) folder.pop_back();
+    size_t sep = LastSeparator(folder);
+    std::string last = sep == std::string::npos ? folder : folder.substr(sep + 1);
+    if (folder.empty() || last == "..")
+        EnterFolder(dlg, s, Join(folder, ".."));
     else
-        EnterFolder(dlg, s, sep == std::string::npos ? "" : s->folder.substr(0, sep));
+        EnterFolder(dlg, s, sep == std::string::npos ? "" : folder.substr(0, sep));
 }
 
 std::string EditName(HWND dlg) {

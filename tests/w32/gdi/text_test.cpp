@@ -208,3 +208,29 @@ TEST(Text, PrefixUnderlinesTabsExpandAndSixteenBitTargets) {
     SelectObject(dc, old);
     w32::gdi::ReleaseSurfaceDC(dc);
 }
+
+// Double-byte characters whose trail byte lies in the half-width katakana range decode and draw
+// as themselves, not as a neighbour of the table.
+TEST(Cp932, TrailBytesInTheKatakanaRangeKeepTheirCharacter) {
+    struct Case {
+        const char* text;
+        uint32_t code;
+    };
+    for (const Case& c :
+         {Case{"艦", 0x8266u}, Case{"臘", 0x81D8u}, Case{"ソ", 0x30BDu}, Case{"表", 0x8868u}}) {
+        auto chars = w32::gdi::DecodeCp932(c.text);
+        ASSERT_EQ(chars.size(), 1u) << c.text;
+        EXPECT_EQ(chars[0].code, c.code) << c.text;
+    }
+    auto ink = [](const char* s) {
+        TextDC t(12);
+        SetTextColor(t.dc, RGB(255, 255, 255));
+        SetBkMode(t.dc, TRANSPARENT);
+        TextOutA(t.dc, 0, 0, s, static_cast<int>(std::strlen(s)));
+        std::vector<uint32_t> px;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x) px.push_back(t.surface->Row32(y)[x]);
+        return px;
+    };
+    EXPECT_NE(ink("艦"), ink("臘"));
+}

@@ -191,6 +191,22 @@ TEST_F(FileDialogTest, FoldersTypesAndMissingFiles) {
     EXPECT_EQ(tiny[0], '\0');
 }
 
+// A starting folder written with a closing separator goes up to its parent with one click.
+TEST_F(FileDialogTest, UpFromAFolderWithAClosingSeparator) {
+    owner = Parent();
+    OPENFILENAMEA o = Ofn();
+    const std::string start = folder + "/sub/";
+    o.lpstrInitialDir = start.c_str();
+    Script({[&] {
+        HWND dlg = GetActiveWindow();
+        EXPECT_TRUE(Listed(dlg).empty());
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(kFileDlgUp, BN_CLICKED), 0);
+        EXPECT_EQ(Listed(dlg), (std::vector<std::string>{"[sub]", "one.hxm", "TWO.HXM"}));
+        SendMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+    }});
+    EXPECT_FALSE(GetOpenFileNameA(&o));
+}
+
 TEST_F(FileDialogTest, PolicyAnswersInsteadOfShowing) {
     SetFileDialogPolicy([](bool save, OPENFILENAMEA* o) {
         std::snprintf(o->lpstrFile, o->nMaxFile, "%s", save ? "s.hxm" : "o.hxm");
