@@ -2,6 +2,8 @@
 // through GDI DCs with the two-pass mask trick, against a plain memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -73,6 +75,39 @@ void KeyedRepaintBatched(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t{w} * h * 4);
 }
 
+// The map's case at one zoom (range(0) = cell size 16 or 32): opaque hex cells whose top and
+// bottom corners are the key, laid out as the map lays them (rows 3/4 of a cell apart, odd rows
+// half a cell across), one batch for the 800 x 600 view. Beside KeyedRepaintBatched's noise this
+// shows the kernel on the runs of picture and of key that real sheets have.
+void HexCellsBatched(benchmark::State& state) {
+    const int c = static_cast<int>(state.range(0)), step = c * 3 / 4, w = 800, h = 600;
+    auto display = dd::Display::Create();
+    auto sheet = display->CreateSurface(c * kSheetCells, c);
+    auto back = display->CreateSurface(w, h);
+    gdi::Surface& px = *sheet->Pixels();
+    for (int y = 0; y < c; ++y)
+        for (int x = 0; x < px.width; ++x) {
+            const int u = x % c, edge = std::min(y, c - 1 - y);  // rows from the nearer tip
+            const int half = edge >= c / 4 ? c : c / 2 * (edge + 1) / (c / 4);
+            const bool inside = 2 * std::abs(2 * u + 1 - c) <= 2 * half;
+            px.Row32(y)[x] = inside ? 0xFF000000u | (0x10101u * (x / c + 1)) : 0xFF000000u;
+        }
+    sheet->SetColorKey(0);
+    int n = 0;
+    for (auto _ : state) {
+        dd::CellBatch batch(*back);
+        int source = -1;
+        batch.UseSource(*sheet, &source);
+        for (int i = -1, y = -step; y < h; ++i, y += step)
+            for (int x = (i & 1) * (c / 2) - c; x < w; x += c, ++n) {
+                const int k = n % kSheetCells;
+                batch.BltFast(x, y, source, RECT{k * c, 0, k * c + c, c}, true);
+            }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{w} * h * 4);
+}
+
 // Presenting a part of the back buffer stretched over the window (nearest neighbour).
 void StretchPresent(benchmark::State& state) {
     int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
@@ -135,6 +170,7 @@ void GdiMaskRepaint(benchmark::State& state) {
 
 BENCHMARK(KeyedRepaint)->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 BENCHMARK(KeyedRepaintBatched)->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(HexCellsBatched)->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StretchPresent)->Args({800, 600})->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainCopy)->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 BENCHMARK(GdiMaskRepaint)->Args({800, 600})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
