@@ -564,11 +564,22 @@ void DrawBackground(BRCVAnimContext& c, int frame, int side, bool scroll, bool s
     const BRCVSideState& me = *c.sides[side];
     const int slot = which == 0 ? me.backgroundSlot : (which <= 2 ? me.extraBackgrounds[which - 1] : -1);
     const BRCVPicture* picture = slot >= 0 && c.background ? c.background(slot) : nullptr;
-    if (!picture) return;
     BRCVSurface& t = *c.targets[side];
+    // The background is the first layer of every frame: what it leaves uncovered (no picture,
+    // or one smaller than the window) is cleared, so nothing of the previous frame stays.
+    if (!picture || !picture->HasPixels()) {
+        FillRect(t, 0, 0, t.width, kCvSurfaceHeight, 0, 1);
+        return;
+    }
     BRCVSpan spans[2];
     const bool isSea = sea && me.background >= 49 && me.background <= 53;
     const int n = BackgroundSpans(frame, side, t.width, c.wide[side], scroll, isSea, me.delay[0], spans);
+    int covered = 0;
+    for (int i = 0; i < n; ++i)
+        covered +=
+            std::max(0, std::min({spans[i].width, picture->width - spans[i].srcX, t.width - spans[i].dstX}));
+    if (covered < t.width || picture->height < kCvSurfaceHeight)
+        FillRect(t, 0, 0, t.width, kCvSurfaceHeight, 0, 1);
     CopyBackground(t, *picture, spans, n);
 }
 

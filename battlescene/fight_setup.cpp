@@ -114,7 +114,8 @@ void SetupBattle(const BRCVFightRecord& record, const std::vector<BRCVUnitRecord
         st.owner = e.country;
         st.unitRecord = number[s];
         st.weaponType = e.weaponType;
-        st.background = SideBackground(r.layer, e.terrain - 1);
+        // The first terrain (number 0) has background 0 like the second: there is no number -1.
+        st.background = SideBackground(r.layer, std::max(e.terrain - 1, 0));
         st.category = r.category;
         if (e.weaponRecord) CopyName(st.weaponName, 32, e.weaponRecord->name, sizeof e.weaponRecord->name);
         CopyName(st.unitName, 32, e.name, 32);

@@ -183,7 +183,8 @@ int BackgroundSpans(int frame, int side, int W, bool wideSide, bool scroll, bool
         out[1] = BRCVSpan{960 - e, 0, e};
         return out[1].width > 0 ? 2 : 1;
     }
-    out[0] = BRCVSpan{0, 0, 500};
+    // A still picture fills the window from (0, 0), on the wide side too.
+    out[0] = BRCVSpan{0, 0, W};
     return 1;
 }
 

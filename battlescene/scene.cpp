@@ -96,7 +96,8 @@ const BRCVSprite* Sprite(int index) {
 }
 
 void CopyPicture(BRCVSurface& t, const BRCVPicture& p) {
-    BRCVSpan span{0, 0, 500};
+    if (p.width < t.width || p.height < kCvSurfaceHeight) FillRect(t, 0, 0, t.width, kCvSurfaceHeight, 0, 1);
+    BRCVSpan span{0, 0, t.width};
     CopyBackground(t, p, &span, 1);
 }
 

@@ -353,9 +353,10 @@ TEST(AnimFormation, MovingFormationFrameOnACellCodedSheet) {
                     << side << " machine " << i;
             }
         }
-        EXPECT_EQ(t.AtSide(242, 129, side), kMarker) << side;  // machine 3 is gone
-        EXPECT_EQ(t.AtSide(0, 0, side), kMarker) << side;      // nothing above the formation
-        EXPECT_EQ(t.AtSide(499, 299, side), kMarker) << side;  // nor below it
+        // The side has no background: the frame starts black, nothing of the marker stays.
+        EXPECT_EQ(t.AtSide(242, 129, side), 0) << side;  // machine 3 is gone
+        EXPECT_EQ(t.AtSide(0, 0, side), 0) << side;      // nothing above the formation
+        EXPECT_EQ(t.AtSide(499, 299, side), 0) << side;  // nor below it
     }
 }
 

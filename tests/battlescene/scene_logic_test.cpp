@@ -276,6 +276,13 @@ TEST(Renderer, FillAndBackgroundSpans) {
     EXPECT_EQ(s[0].dstX, 200);
     EXPECT_EQ(s[1].srcX, 760);
     EXPECT_EQ(s[1].width, 200);
+    // A still picture covers the whole window, 960 columns on the wide side.
+    for (int W : {500, 960}) {
+        ASSERT_EQ(BackgroundSpans(40, 0, W, W == 960, false, false, 0, s), 1);
+        EXPECT_EQ(s[0].srcX, 0);
+        EXPECT_EQ(s[0].dstX, 0);
+        EXPECT_EQ(s[0].width, W);
+    }
     EXPECT_EQ(SplashFrame(35), 7);
     EXPECT_EQ(SplashFrame(36), -1);
     EXPECT_EQ(StripFrame(23, 3), 7);

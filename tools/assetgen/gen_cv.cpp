@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/assetgen/art.h"
 #include "tools/assetgen/generator.h"
 #include "tools/assetgen/image.h"
 
@@ -350,12 +351,11 @@ void GenBattleScene(const Context& ctx, Output& out) {
 
     // Side icons: columns are weapon types, rows the owners 0-7 and the civilians (8).
     {
-        static const Rgb kOwner[9] = {{220, 60, 60},  {60, 100, 220},  {60, 180, 80},
-                                      {220, 200, 60}, {170, 80, 200},  {80, 200, 200},
-                                      {230, 140, 50}, {200, 200, 200}, {140, 140, 140}};
+        // Row k is country k in the colour the map gives that country (the map's sheet keeps
+        // its row 0 for neutral, so country k is its colour k + 1); the civilians are grey.
         const int cols = 64, w = cols * 16, h = 9 * 16;
         std::vector<Rgb> pal = {{0, 0, 0}, {16, 16, 16}};
-        for (const Rgb& c : kOwner) pal.push_back(c);
+        for (int row = 0; row < 9; ++row) pal.push_back(SideColour(row + 1));
         std::vector<uint8_t> idx(static_cast<size_t>(w) * h, 0);
         for (int row = 0; row < 9; ++row)
             for (int col = 0; col < cols; ++col)
