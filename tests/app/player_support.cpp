@@ -57,6 +57,16 @@ BOOL CALLBACK Describe(HWND hwnd, LPARAM lp) {
                   TextOf(hwnd).c_str(), static_cast<long>(r.left), static_cast<long>(r.top),
                   static_cast<long>(r.right - r.left), static_cast<long>(r.bottom - r.top));
     s->lines += line;
+    // A dialog's controls too: what the player could press there.
+    if (ClassOf(hwnd) == "#32770" && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) {
+        Search inner;
+        EnumChildWindows(hwnd, &Describe, reinterpret_cast<LPARAM>(&inner));
+        for (size_t at = 0; at < inner.lines.size();) {
+            const size_t end = inner.lines.find('\n', at);
+            s->lines += "    " + inner.lines.substr(at, end - at + 1);
+            at = end == std::string::npos ? inner.lines.size() : end + 1;
+        }
+    }
     return TRUE;
 }
 
@@ -79,7 +89,8 @@ BOOL CALLBACK Collect(HWND hwnd, LPARAM lp) {
 }  // namespace
 
 std::vector<HWND> ControlsTopDown(HWND parent, const std::string& className) {
-    Search s{"", className, ""};
+    Search s;
+    s.className = className;
     if (parent) EnumChildWindows(parent, &Collect, reinterpret_cast<LPARAM>(&s));
     auto key = [](HWND h) {
         RECT r{};
@@ -91,14 +102,17 @@ std::vector<HWND> ControlsTopDown(HWND parent, const std::string& className) {
 }
 
 HWND FindShown(const std::string& caption, const std::string& className) {
-    Search s{caption, className, ""};
+    Search s;
+    s.caption = caption;
+    s.className = className;
     EnumWindows(&TopLevel, reinterpret_cast<LPARAM>(&s));
     return s.found;
 }
 
 HWND FindControl(HWND parent, const std::string& text) {
     if (!parent) return nullptr;
-    Search s{"", "", text};
+    Search s;
+    s.text = text;
     EnumChildWindows(parent, &Child, reinterpret_cast<LPARAM>(&s));
     return s.found;
 }
