@@ -260,19 +260,23 @@ std::vector<Step> MoveToward(int turn, std::shared_ptr<BRPCHexPoint> from, BRPCH
              ClickHex(best.col, best.row);
          }},
         {"click the chosen hex again" + what, [] { return true; },
-         [reached] { ClickHex(reached->col, reached->row); }},
+         [from, reached] {
+             // On its own hex the first click already opened the troop command window.
+             if (!(*reached == *from)) ClickHex(reached->col, reached->row);
+         }},
         {"占領 or 行動終了 in the troop command window" + what,
          [] { return TroopCommandButton(kEndActionButton) != nullptr; },
-         [] {
+         [from, reached] {
              HWND take = TroopCommandButton(kOccupyButton);
              ClickWindow(take && IsWindowEnabled(take) ? take : TroopCommandButton(kEndActionButton));
+             *from = *reached;
          }},
     };
 }
 
 // Moves the unit on a hex toward an enemy and attacks it through the attack preview: 戦闘 in
 // the troop command window, a click on the enemy's hex, the preview's attack button (the left of
-// its two buttons). *hit records the enemy's strength before the attack.
+// its two buttons). *strengthBefore records the enemy's strength before the attack.
 std::vector<Step> AttackFrom(int turn, std::shared_ptr<BRPCHexPoint> from, BRPCHexPoint enemy,
                              std::shared_ptr<BRPCHexPoint> reached, std::shared_ptr<int> strengthBefore) {
     std::vector<Step> steps = MoveToward(turn, from, enemy, reached);
@@ -342,9 +346,10 @@ Step PlayToTheEnd(std::shared_ptr<bool> newsSeen, std::shared_ptr<int> bridgeOwn
     auto polls = std::make_shared<int>(0);
     return {"play on until the game ends and the results report (戦果報告) shows",
             [polls, newsSeen, bridgeOwner] {
+                // The bridge's owner as last seen while the game runs.
+                if (const BRPCBuilding* b = Game() ? Game()->BuildingOnHex(5, 4) : nullptr)
+                    *bridgeOwner = b->owner - 1;  // owners are kept plus one
                 if (FindShown("戦果報告")) {
-                    const BRPCBuilding* b = Game() ? Game()->BuildingOnHex(5, 4) : nullptr;
-                    *bridgeOwner = b ? b->owner - 1 : -1;  // owners are kept plus one
                     return true;
                 }
                 if (++*polls % 5 != 0) return false;
@@ -376,23 +381,23 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
     auto bridgeOwner = std::make_shared<int>(-1);
     const BRPCHexPoint bridge{5, 4};
 
+    // Turn 1: the tank to the bridge (it bars the computer's way), the infantry toward it, the
+    // fighter at (4,3) attacks the computer's helicopter at (2,6).
     std::vector<Step> turn1 = MoveToward(1, tank, bridge, reached);
     turn1.front().act = [tank, tankIndex, infantryIndex] {
         *tankIndex = UnitAt(3, 1);
         *infantryIndex = UnitAt(10, 1);
         ClickHex(tank->col, tank->row);
     };
-    // The fighter at (4,3) attacks the computer's helicopter at (2,6).
+    std::vector<Step> infantry1 = MoveToward(1, infantry, bridge, reached);
+    infantry1.front().act = [tank, tankIndex, infantry] {
+        EXPECT_EQ(UnitHex(*tankIndex), *tank) << "the tank did not move where it was sent";
+        ClickHex(infantry->col, infantry->row);
+    };
     auto fighter = std::make_shared<BRPCHexPoint>(BRPCHexPoint{4, 3});
-    auto fighterAt = std::make_shared<BRPCHexPoint>();
     auto strengthBefore = std::make_shared<int>(-1);
     const BRPCHexPoint heli{2, 6};
-    std::vector<Step> attack = AttackFrom(1, fighter, heli, fighterAt, strengthBefore);
-    attack.front().act = [fighter, tank, reached, tankIndex] {
-        EXPECT_EQ(UnitHex(*tankIndex), *reached) << "the tank did not move where it was sent";
-        *tank = *reached;
-        ClickHex(fighter->col, fighter->row);
-    };
+    std::vector<Step> attack = AttackFrom(1, fighter, heli, reached, strengthBefore);
     std::vector<Step> afterAttack = {
         {"F12 to end turn 1 after the attack", [] { return HumansPhase(1, kPhaseAction); },
          [heli, strengthBefore] {
@@ -407,15 +412,22 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
         {"はい to the end-of-turn question", [] { return FindControl(Dialog(), "はい") != nullptr; },
          [] { ClickWindow(FindControl(Dialog(), "はい")); }},
     };
+    // Turn 2: saved, the infantry sent off elsewhere, the save loaded back (the infantry stands
+    // where it stood when saved), then the infantry on toward the bridge.
     std::vector<Step> save = {
         {"open ファイル to save", [] { return HumansPhase(2, kPhaseAction); }, [] { PressKey('F', true); }},
         {"choose 名前を付けてｹﾞｰﾑ保存", [] { return true; }, [] { PressKey('A'); }},
     };
     std::vector<Step> saveDialog = FileDialog("名前を付けてｹﾞｰﾑを保存", "保存", SavePath());
-    std::vector<Step> detour = MoveToward(2, infantry, BRPCHexPoint{10, 5}, moved);
+    auto detourFrom = std::make_shared<BRPCHexPoint>();
+    std::vector<Step> detour = MoveToward(2, detourFrom, BRPCHexPoint{11, 0}, moved);
     detour.front().ready = [this] {
         const bool saved = std::filesystem::exists(lockDir / "wholerun.hxd");
         return saved && HumansPhase(2, kPhaseAction);
+    };
+    detour.front().act = [detourFrom, infantry] {
+        *detourFrom = *infantry;
+        ClickHex(infantry->col, infantry->row);
     };
     std::vector<Step> load = {
         {"open ファイル to load", [] { return HumansPhase(2, kPhaseAction); },
@@ -427,12 +439,15 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
     };
     // The load dialog opens in the folder last saved to: the name alone is typed.
     std::vector<Step> loadDialog = FileDialog("ｹﾞｰﾑを再開する", "開く", "wholerun.hxd");
-    std::vector<Step> turn2 = MoveToward(2, tank, bridge, reached);
+    std::vector<Step> turn2 = MoveToward(2, infantry, bridge, reached);
     turn2.front().act = [tank, infantry, tankIndex, infantryIndex] {
         EXPECT_EQ(UnitHex(*infantryIndex), *infantry) << "the loaded game is not the saved one";
         EXPECT_EQ(UnitHex(*tankIndex), *tank) << "the loaded game is not the saved one";
-        ClickHex(tank->col, tank->row);
+        ClickHex(infantry->col, infantry->row);
     };
+    // Turn 3: the tank leaves the bridge southward and the infantry takes it (占領).
+    std::vector<Step> turn3 =
+        Join({MoveToward(3, tank, BRPCHexPoint{5, 8}, reached), MoveToward(3, infantry, bridge, reached)});
     std::vector<Step> end = {
         PlayToTheEnd(newsSeen, bridgeOwner),
         {"page 戦果報告 through to its end",
@@ -447,6 +462,7 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
     };
     Script script(Join({StartDuel(),
                         turn1,
+                        infantry1,
                         attack,
                         afterAttack,
                         {NextTurn(2)},
@@ -456,6 +472,9 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
                         load,
                         loadDialog,
                         turn2,
+                        EndTurn(2),
+                        {NextTurn(3)},
+                        turn3,
                         end,
                         Quit()}),
                   60);
