@@ -487,18 +487,6 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
     EXPECT_EQ(FindShown("", ""), nullptr) << "left open:\n" << DescribeScreen();
 }
 
-// Ends the human's turn from its action phase: F12 for each phase, はい to the question.
-std::vector<Step> EndPhases(int turn) {
-    return {
-        {"F12 to end the action phase of turn " + std::to_string(turn),
-         [turn] { return HumansPhase(turn, kPhaseAction); }, [] { PressKey(VK_F12); }},
-        {"F12 to end the production phase of turn " + std::to_string(turn),
-         [turn] { return HumansPhase(turn, kPhaseProduction); }, [] { PressKey(VK_F12); }},
-        {"はい to the end-of-turn question", [] { return FindControl(Dialog(), "はい") != nullptr; },
-         [] { ClickWindow(FindControl(Dialog(), "はい")); }},
-    };
-}
-
 TEST_F(WholeRun, ACampaignsFirstStageWonCarriesOverIntoTheSecondStagesBriefingAndFirstTurn) {
     auto tank = std::make_shared<BRPCHexPoint>(BRPCHexPoint{3, 1});
     auto reached = std::make_shared<BRPCHexPoint>();
@@ -523,11 +511,11 @@ TEST_F(WholeRun, ACampaignsFirstStageWonCarriesOverIntoTheSecondStagesBriefingAn
         *firstMap = std::to_string(Game()->MapWidth()) + "x" + std::to_string(Game()->MapHeight());
         ClickHex(tank->col, tank->row);
     };
-    std::vector<Step> turn2 = MoveToward(2, tank, bridge, reached);
-    turn2.front().act = [tank, reached] {
-        *tank = *reached;
-        ClickHex(tank->col, tank->row);
-    };
+    auto infantry = std::make_shared<BRPCHexPoint>(BRPCHexPoint{10, 1});
+    std::vector<Step> infantry1 = MoveToward(1, infantry, bridge, reached);
+    std::vector<Step> turn2 = MoveToward(2, infantry, bridge, reached);
+    std::vector<Step> turn3 =
+        Join({MoveToward(3, tank, BRPCHexPoint{5, 8}, reached), MoveToward(3, infantry, bridge, reached)});
     std::vector<Step> end = {
         PlayToTheEnd(newsSeen, bridgeOwner),
         {"page 戦果報告 through to its end",
@@ -553,13 +541,24 @@ TEST_F(WholeRun, ACampaignsFirstStageWonCarriesOverIntoTheSecondStagesBriefingAn
              EXPECT_TRUE(carried) << "the first stage's tank was not carried into the second stage";
          }},
     };
-    Script script(Join({start, turn1, EndPhases(1), {NextTurn(2)}, turn2, end, Quit()}), 60);
+    Script script(Join({start,
+                        turn1,
+                        infantry1,
+                        EndTurn(1),
+                        {NextTurn(2)},
+                        turn2,
+                        EndTurn(2),
+                        {NextTurn(3)},
+                        turn3,
+                        end,
+                        Quit()}),
+                  60);
     EXPECT_EQ(RunProgram(script), 0);
     EXPECT_TRUE(script.Finished()) << "the program ended while the script waited at '" << script.Waiting()
                                    << "'\n"
                                    << script.Failure();
     EXPECT_EQ(*bridgeOwner, 0) << "the human's side does not hold the border bridge at the first stage's end";
-    EXPECT_TRUE(*newsSeen) << "the first stage's ending news did not show";
+    EXPECT_FALSE(*newsSeen) << "the ending news showed though the campaign goes on";
     EXPECT_EQ(FindShown("", ""), nullptr) << "left open:\n" << DescribeScreen();
 }
 
