@@ -15,6 +15,7 @@
 #include "mainwindow/mapwindow.h"
 #include "mainwindow/startup.h"
 #include "rules/flow_thread.h"
+#include "screens/results_dialog.h"
 #include "tests/app/player_support.h"
 #include "w32/sys/hooks.h"
 #include "w32/wm/test.h"
@@ -369,6 +370,22 @@ Step PlayToTheEnd(std::shared_ptr<bool> newsSeen, std::shared_ptr<int> bridgeOwn
             nullptr};
 }
 
+// Pages the results report (戦果報告) with its forward button until its end page closes it;
+// *defeat records whether it reports the player's defeat.
+Step PageResults(std::shared_ptr<int> defeat) {
+    auto polls = std::make_shared<int>(0);
+    return {"page 戦果報告 through to its end",
+            [polls, defeat] {
+                HWND report = FindShown("戦果報告");
+                if (!report) return true;
+                if (auto* d = dynamic_cast<BRPCResultDialog*>(kwCWindow::FromHandle(report)))
+                    *defeat = d->IsDefeat() ? 1 : 0;
+                if (++*polls % 5 == 0) ClickForward(report);
+                return false;
+            },
+            nullptr};
+}
+
 std::string SavePath() { return "\\tmp\\brk_app_" + std::to_string(::getpid()) + "\\wholerun.hxd"; }
 
 TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
@@ -379,6 +396,7 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
     auto tankIndex = std::make_shared<int>(-1), infantryIndex = std::make_shared<int>(-1);
     auto newsSeen = std::make_shared<bool>(false);
     auto bridgeOwner = std::make_shared<int>(-1);
+    auto defeat = std::make_shared<int>(-1);
     const BRPCHexPoint bridge{5, 4};
 
     // Turn 1: the tank to the bridge (it bars the computer's way), the infantry toward it, the
@@ -450,15 +468,7 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
         Join({MoveToward(3, tank, BRPCHexPoint{5, 8}, reached), MoveToward(3, infantry, bridge, reached)});
     std::vector<Step> end = {
         PlayToTheEnd(newsSeen, bridgeOwner),
-        {"page 戦果報告 through to its end",
-         [] {
-             static int polls = 0;
-             HWND report = FindShown("戦果報告");
-             if (!report) return true;
-             if (++polls % 5 == 0) ClickForward(report);
-             return false;
-         },
-         nullptr},
+        PageResults(defeat),
     };
     Script script(Join({StartDuel(),
                         turn1,
@@ -484,6 +494,7 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
                                    << script.Failure();
     EXPECT_TRUE(*newsSeen) << "the ending news did not show";
     EXPECT_EQ(*bridgeOwner, 0) << "the human's side does not hold the border bridge at the end";
+    EXPECT_EQ(*defeat, 0) << "the results report did not report the player's victory";
     EXPECT_EQ(FindShown("", ""), nullptr) << "left open:\n" << DescribeScreen();
 }
 
@@ -492,6 +503,7 @@ TEST_F(WholeRun, ACampaignsFirstStageWonCarriesOverIntoTheSecondStagesBriefingAn
     auto reached = std::make_shared<BRPCHexPoint>();
     auto newsSeen = std::make_shared<bool>(false);
     auto bridgeOwner = std::make_shared<int>(-1);
+    auto defeat = std::make_shared<int>(-1);
     auto firstMap = std::make_shared<std::string>();
     const BRPCHexPoint bridge{5, 4};
 
@@ -518,15 +530,7 @@ TEST_F(WholeRun, ACampaignsFirstStageWonCarriesOverIntoTheSecondStagesBriefingAn
         Join({MoveToward(3, tank, BRPCHexPoint{5, 8}, reached), MoveToward(3, infantry, bridge, reached)});
     std::vector<Step> end = {
         PlayToTheEnd(newsSeen, bridgeOwner),
-        {"page 戦果報告 through to its end",
-         [] {
-             static int polls = 0;
-             HWND report = FindShown("戦果報告");
-             if (!report) return true;
-             if (++polls % 5 == 0) ClickForward(report);
-             return false;
-         },
-         nullptr},
+        PageResults(defeat),
         ReadBriefing("the second stage's briefing"),
         {"the second stage's first turn waits for the player", [] { return HumansPhase(1, kPhaseAction); },
          [firstMap, tankName] {
@@ -558,6 +562,7 @@ TEST_F(WholeRun, ACampaignsFirstStageWonCarriesOverIntoTheSecondStagesBriefingAn
                                    << "'\n"
                                    << script.Failure();
     EXPECT_EQ(*bridgeOwner, 0) << "the human's side does not hold the border bridge at the first stage's end";
+    EXPECT_EQ(*defeat, 0) << "the first stage's results report did not report the player's victory";
     EXPECT_FALSE(*newsSeen) << "the ending news showed though the campaign goes on";
     EXPECT_EQ(FindShown("", ""), nullptr) << "left open:\n" << DescribeScreen();
 }
