@@ -57,6 +57,16 @@ BOOL CALLBACK Describe(HWND hwnd, LPARAM lp) {
                   TextOf(hwnd).c_str(), static_cast<long>(r.left), static_cast<long>(r.top),
                   static_cast<long>(r.right - r.left), static_cast<long>(r.bottom - r.top));
     s->lines += line;
+    // A dialog's controls too: what the player could press there.
+    if (ClassOf(hwnd) == "#32770" && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) {
+        Search inner;
+        EnumChildWindows(hwnd, &Describe, reinterpret_cast<LPARAM>(&inner));
+        for (size_t at = 0; at < inner.lines.size();) {
+            const size_t end = inner.lines.find('\n', at);
+            s->lines += "    " + inner.lines.substr(at, end - at + 1);
+            at = end == std::string::npos ? inner.lines.size() : end + 1;
+        }
+    }
     return TRUE;
 }
 
