@@ -324,23 +324,11 @@ int BRPCProductListDialog::OnCommand(kwCMessage* msg, int id, int code) {
 }
 
 int BRPCProductListDialog::OnMessage(kwCMessage* msg) {
+    if (PaintFromPicture(*this, msg, background.get(), false)) return 1;
     switch (msg->msg) {
         case WM_DESTROY:
             SavePlacement("ProductList");
             return kwCDialog::OnMessage(msg);
-        case WM_PAINT: {
-            kwCPaintDC dc(hwnd);
-            if (background) dc.DrawBitmap(0, 0, background->GetHandle(), RECT{0, 0, 480, 480});
-            return 1;
-        }
-        case WM_ERASEBKGND: {
-            RECT r{};
-            if (background && GetUpdateRect(hwnd, &r, FALSE))
-                kwCDC(reinterpret_cast<HDC>(msg->wParam))
-                    .DrawBitmap(r.left, r.top, background->GetHandle(), r);
-            msg->result = 1;
-            return 1;
-        }
         case WM_NCHITTEST:
             msg->result = HTCAPTION;
             return 1;
