@@ -443,7 +443,6 @@ constexpr int kPairStride = 1;
 // Every category against every animation type, as shooter and as target, with generated
 // records: nothing is written outside a surface, every hit is booked at most once, the losses
 // shown are those of the record, and a hit that is not shown is reported.
-
 TEST(AnimBattle, EveryCategoryAndAnimationTypeAddsUpToTheRecord) {
     int missed = 0;
     std::map<std::pair<int, int>, int> missedPairs;  // (target category, shooter type)
