@@ -162,14 +162,7 @@ int BRPCProductListDialog::OnInitDialog() {
     int w = 0, h = 0;
     WindowSizeForClient(hwnd, 480, 480, w, h);
     int x = 0, y = 0;
-    if (HWND owner = GetParent(hwnd)) {
-        RECT client{};
-        GetClientRect(owner, &client);
-        POINT o{0, 0};
-        ClientToScreen(owner, &o);
-        x = o.x + (client.right - w) / 2;
-        y = o.y + (client.bottom - h) / 2;
-    }
+    CentreOnClient(GetParent(hwnd), w, h, x, y);
     MoveInWorkArea(x, y, w, h, false, 1);
     RestorePlacement("ProductList", false, false);
     for (int s = 0; s < kUserProductTypeCount; ++s) {
