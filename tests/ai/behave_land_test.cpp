@@ -418,20 +418,51 @@ TEST(LandRefit, SupplyUnitGoesFirstToTheUnitThatCannotComeToIt) {
     EXPECT_EQ(HexDistance({w.T(0, truck).col, w.T(0, truck).row}, {10, 1}), 1);
 }
 
-TEST(LandRefit, WornUnitsMergeOnlyUnderReplenishment) {
-    for (const bool rule : {false, true}) {
-        SCOPED_TRACE(rule ? "rule 29 on" : "rule 29 off");
-        Land w;
-        w.G().RulesInForce().SetRule(29, rule ? 1 : 0);
+TEST(LandRefit, WornUnitMergesIntoAPartnerThatHasActedWithinOneMove) {
+    // Tanks of ten machines of 10 points; the command merges a unit of 5 or fewer machines into
+    // a partner when the two come to 6 to 10 machines. The worn unit stands at (1, 1).
+    struct Case {
+        const char* name;
+        bool replenishment;  // rule 29
+        int wornStrength;
+        int partnerCol;  // on row 1
+        int partnerStrength;
+        bool partnerActed;
+        bool expectMerge;
+    };
+    const Case cases[] = {
+        {"rule 29 off: no merge", false, 30, 4, 40, true, false},
+        {"partner three hexes away merges", true, 30, 4, 40, true, true},
+        {"partner beside it: merges where it stands", true, 30, 2, 40, true, true},
+        {"partner six hexes away is beyond one move", true, 30, 7, 40, true, false},
+        {"partner that has not acted yet", true, 30, 4, 40, false, false},
+        {"together below the minimum of 6", true, 20, 4, 30, true, false},
+        {"together above 10 machines", true, 30, 4, 80, true, false},
+        {"unit of 6 machines is not worn enough", true, 60, 4, 40, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Land w({"..........", "..........", ".........."});
+        w.G().RulesInForce().SetRule(29, c.replenishment ? 1 : 0);
         const int worn = w.Unit(0, Tank, 1, 1);
-        const int partner = w.Unit(0, Tank, 4, 1);
-        w.T(0, worn).strength = 30;  // three of ten machines
-        w.T(0, partner).strength = 40;
-        w.T(0, partner).flags |= kTroopActed;
+        const int partner = w.Unit(0, Tank, c.partnerCol, 1);
+        w.T(0, worn).strength = static_cast<uint8_t>(c.wornStrength);
+        w.T(0, partner).strength = static_cast<uint8_t>(c.partnerStrength);
+        if (c.partnerActed) w.T(0, partner).flags |= kTroopActed;
         w.Commands({Cmd(10, 5, 6)});
         EXPECT_EQ(w.Run(), 0);
-        EXPECT_EQ(w.G().CountTroops(0), rule ? 1 : 2);
-        EXPECT_EQ(w.Acted().size(), rule ? 1u : 0u);
+        const BRPCTroop& p = w.T(0, partner);
+        EXPECT_EQ((BRPCHexPoint{p.col, p.row}), (BRPCHexPoint{c.partnerCol, 1}));
+        if (c.expectMerge) {
+            EXPECT_EQ(w.G().CountTroops(0), 1);
+            EXPECT_EQ(p.strength, c.wornStrength + c.partnerStrength);
+            EXPECT_EQ(w.Acted(), (std::vector<std::string>{"10:0"}));
+        } else {
+            EXPECT_EQ(w.G().CountTroops(0), 2);
+            EXPECT_EQ(p.strength, c.partnerStrength);
+            EXPECT_EQ((BRPCHexPoint{w.T(0, worn).col, w.T(0, worn).row}), (BRPCHexPoint{1, 1}));
+            EXPECT_TRUE(w.Acted().empty());
+        }
         EXPECT_EQ(CollectGhostUnits(w.G()), "");
     }
 }

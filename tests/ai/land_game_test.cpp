@@ -84,9 +84,15 @@ void Instrument(BRPCThinkBehaviours& table, BRPCGame& g, Tally& tally) {
 
 struct GameCase {
     const char* map;
+    unsigned seed;
     bool captures;  // the map's occupiers reach buildings within the turns played
     int turns;
     bool rangedAndAir;  // the map's artillery and aircraft meet enemies within the turns played
+    // Units go back for supplies and two worn units merge. Merges are rare (a worn unit first
+    // looks for a supply building; the partner must have acted and be within one move): the
+    // seed is one whose game has them, the first in its sixth turn (the instrumented builds'
+    // last).
+    bool refitsAndMerges;
 };
 
 class LandGame : public ::testing::TestWithParam<GameCase> {};
@@ -94,8 +100,8 @@ class LandGame : public ::testing::TestWithParam<GameCase> {};
 TEST_P(LandGame, ComputerCapturesAttacksAndKeepsItsRecordsSound) {
     BRPCGame g(fixture::ShippedSetup());
     ASSERT_TRUE(g.LoadScenarioFile(flowtest::ProgramMapPath(GetParam().map)));
-    // Played under the rules the new-game flow starts the map with: the sample maps name a rule
-    // class and leave their own option digits at 0 (no replenishment, merging or bombing).
+    // Played under the rules the new-game flow starts the map with: a map that names only its
+    // rule class and leaves its own option digits at 0 is played with that class's options.
     autoplay::ApplyMapRuleClass(g);
     aitest::AllSidesToComputer(g);
     uint8_t* h = g.GetMapHeader();
@@ -110,7 +116,7 @@ TEST_P(LandGame, ComputerCapturesAttacksAndKeepsItsRecordsSound) {
     aitest::KeepReports(player, tally.m, tally.ghosts);
     Instrument(player.Services().behaviours, g, tally);
     g.SetComputerPlayer(&player);
-    aitest::FixDraws(g, 28);
+    aitest::FixDraws(g, GetParam().seed);
     ASSERT_TRUE(aitest::PlayUntilFinished(g, kWallLimitSeconds));
     g.StopGamePlay();
     std::printf(
@@ -129,11 +135,15 @@ TEST_P(LandGame, ComputerCapturesAttacksAndKeepsItsRecordsSound) {
         EXPECT_GT(tally.rangedFire, 0);
         EXPECT_GT(tally.airStrikes, 0);
     }
+    if (GetParam().refitsAndMerges) {
+        EXPECT_GT(tally.refits, 0);
+        EXPECT_GT(tally.merges, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, LandGame,
-                         ::testing::Values(GameCase{"continent.hxm", false, 20, true},
-                                           GameCase{"front.hxm", true, 20, true}),
+                         ::testing::Values(GameCase{"continent.hxm", 28, false, 20, true, false},
+                                           GameCase{"front.hxm", 201, true, 20, true, true}),
                          [](const auto& info) {
                              std::string n = info.param.map;
                              return n.substr(0, n.find('.'));
