@@ -244,7 +244,7 @@ void FixedFormation(Frame& F, SceneKind kind) {
         const int* r = tab.rect[pose];
         const int x = tab.pos[i][0], y = tab.pos[i][1];
         const int sy = r[1] + (secondRow ? r[3] : 0);
-        const int h = F.me.background == 23 ? r[3] - Scale(pose) * 20 / 100 : r[3];
+        const int h = F.me.background == kCvShallowsBackground ? r[3] - Scale(pose) * 20 / 100 : r[3];
         const bool alive = F.me.hitPoints[i] > 0;
         if (alive) F.Picture(x, y, r[2], h, r[0], sy);
         if (F.v == 1 && alive && a != 0) DrawFire(F.c, F.ShotTime(i), F.s, x, y, pose, i);

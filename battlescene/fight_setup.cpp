@@ -59,32 +59,31 @@ int ChooseWideSide(int a, int d, int attackerOwner, int defenderOwner) {
     return -1;
 }
 
-int SideBackground(int layer, int t) {
+int SideBackground(int layer, int terrainNumber) {
+    // The water terrains of land.dat by number, and the sea picture each shows.
+    struct Sea {
+        int terrain, background;
+    };
+    static constexpr Sea kSea[] = {
+        {11, 50},  // 海
+        {10, 51},  // 浅瀬
+        {21, 52},  // 港
+        {6, 53},   // 河川
+        {7, 49},   // 深い河
+        {24, 51},  // 橋
+    };
     switch (layer) {
         case 0:
         case 1:
-            return 56;
+            return kCvSkyBackground;
         case 4:
-            return 54;
+            return kCvUnderwaterBackground;
         case 3:
-            switch (t) {
-                case 22:
-                    return 50;
-                case 23:
-                    return 51;
-                case 31:
-                    return 52;
-                case 32:
-                    return 53;
-                case 36:
-                    return 51;
-                case 41:
-                    return 49;
-                default:
-                    return t;
-            }
+            for (const Sea& s : kSea)
+                if (s.terrain == terrainNumber) return s.background;
+            return terrainNumber;
         default:
-            return t;
+            return terrainNumber;
     }
 }
 
@@ -114,8 +113,7 @@ void SetupBattle(const BRCVFightRecord& record, const std::vector<BRCVUnitRecord
         st.owner = e.country;
         st.unitRecord = number[s];
         st.weaponType = e.weaponType;
-        // The first terrain (number 0) has background 0 like the second: there is no number -1.
-        st.background = SideBackground(r.layer, std::max(e.terrain - 1, 0));
+        st.background = SideBackground(r.layer, e.terrain);
         st.category = r.category;
         if (e.weaponRecord) CopyName(st.weaponName, 32, e.weaponRecord->name, sizeof e.weaponRecord->name);
         CopyName(st.unitName, 32, e.name, 32);

@@ -67,8 +67,13 @@ bool IsGroundCategory(int category);
 // Which side is wide: -1 none, 0 the attacker, 1 the defender.
 int ChooseWideSide(int attackerCategory, int defenderCategory, int attackerOwner, int defenderOwner);
 
-// The background of a side from its unit record's layer and the terrain-derived number t.
-int SideBackground(int layer, int t);
+// Background numbers of the scene: 49-53 the sea, 54 under water, 56 the sky; a unit that is
+// not a ship standing in shallow water (浅瀬, land.dat number 10) is drawn with its feet in it.
+constexpr int kCvSkyBackground = 56, kCvUnderwaterBackground = 54, kCvShallowsBackground = 10;
+// The background of a side from its unit record's layer and the terrain number of its hex
+// (land.dat column 1, which numbers the terrains from 0): the ground background has the
+// terrain's number, a ship takes the sea picture of the water it sails on.
+int SideBackground(int layer, int terrainNumber);
 
 // Fills both side states and the plan from the record; random numbers come from rng in the
 // order delay, wobble, lean per machine, then the target shuffle. The unit table must not be

@@ -20,6 +20,8 @@ constexpr COLORREF kKey = 0x2000000;
 constexpr int kStatusTop = 184, kUnitTop = 253, kHexTop = 532;
 constexpr int kLand32Base = 0, kLand32Build = 1, kCategory = 2, kUnit32 = 7, kCivilian32 = 8, kNumerals = 9;
 constexpr int kNormalFont12 = 4;
+// The gauges of the hex section end where the section's boxes end.
+constexpr int kGaugeRight = 200;
 
 // One section's drawing: the clean background copied back, the panel font and colours set, and
 // everything restored and the rectangle invalidated at the end.
@@ -57,12 +59,15 @@ public:
         else
             panelDC_.dc.DrawBitmap(x, y, from->GetHandle(), src);
     }
-    // A gauge of width maximum: the full part v (clamped), then the empty part.
+    // A gauge of width maximum: the full part v (clamped), then the empty part; a pixel a
+    // point, cut off at the right edge of the gauge box so a large maximum stays in the panel.
     void Gauge(const kwCBitmap* strip, int x, int y, int fullY, int v, int maximum) {
+        const int room = std::max(kGaugeRight - x, 0);
         maximum = std::max(maximum, 0);
         v = std::clamp(v, 0, maximum);
-        Picture(x, y, strip, 452, fullY, v, 8);
-        Picture(x + v, y, strip, 452, 48, maximum - v, 8);
+        const int full = std::min(v, room), empty = std::min(maximum, room) - full;
+        Picture(x, y, strip, 452, fullY, full, 8);
+        Picture(x + full, y, strip, 452, 48, empty, 8);
     }
 
 private:

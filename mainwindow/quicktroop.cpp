@@ -10,7 +10,6 @@
 #include "mainwindow/infopanel_draw.h"
 #include "w32/gdi/gdi.h"
 #include "w32/wm/wm.h"
-#include "windows/infoart.h"
 
 using namespace w32;
 
@@ -86,13 +85,14 @@ void BRPCQuickTroopWindow::ShowForHex(int col, int row) {
     if (!HasVisibleTroopAt(col, row)) return;
     Compose();
     ShowWindow(hwnd, SW_SHOW);
-    InvalidateRect(hwnd, nullptr, FALSE);
+    // Erasing clears the see-through window, so nothing of an earlier hex stays.
+    InvalidateRect(hwnd, nullptr, TRUE);
     UpdateWindow(hwnd);
 }
 
 void BRPCQuickTroopWindow::Refresh() {
     Compose();
-    InvalidateRect(hwnd, nullptr, FALSE);
+    InvalidateRect(hwnd, nullptr, TRUE);
     UpdateWindow(hwnd);
 }
 
@@ -105,6 +105,9 @@ void BRPCQuickTroopWindow::Compose() {
     if (!background_) return;
     BRPCPanelDC dc(*background_);
     HDC h = dc.dc.GetHandle();
+    // The picture starts as the key colour everywhere: what the frame leaves out shows the map.
+    const RECT all{0, 0, kWidth, kHeight};
+    FillRect(h, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     kwCFont* font = game_.GetFont(kNormalFont12);
     HGDIOBJ savedFont = font && font->GetHandle() ? SelectObject(h, font->GetHandle()) : nullptr;
     const COLORREF savedColour = SetTextColor(h, kWhite);
@@ -136,9 +139,31 @@ void BRPCQuickTroopWindow::Compose() {
     SetBkMode(h, savedMode);
 }
 
+void BRPCQuickTroopWindow::Paint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (dc) {
+        HDC mem = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(mem, background_->GetHandle());
+        TransparentBlt(dc, 0, 0, kWidth, kHeight, mem, 0, 0, kWidth, kHeight, kKey & 0xFFFFFF);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+    }
+    EndPaint(hwnd, &ps);
+}
+
 int BRPCQuickTroopWindow::OnMessage(kwCMessage* msg) {
-    if (PaintFromPicture(*this, msg, background_.get(), true)) return 1;
     switch (msg->msg) {
+        case WM_PAINT:
+            if (!background_ || !background_->GetHandle()) break;
+            Paint();
+            msg->result = 0;
+            return 1;
+        case WM_ERASEBKGND:
+            // The window is see-through: the platform clears it, the map shows where it is unpainted.
+            if (!background_ || !background_->GetHandle()) break;
+            msg->result = 1;
+            return 1;
         case BRPCMsg::QuickShowHex:
             ShowForHex(static_cast<int>(msg->wParam), static_cast<int>(msg->lParam));
             msg->result = 1;

@@ -1,6 +1,7 @@
 #pragma once
 // The small window over the map that lists the units of a hovered hex, one line per layer with
-// the unit's type icon and name, drawn from a frame picture laid over the map pixels under it.
+// the unit's type icon and name, drawn from a frame picture. The window is see-through where the
+// frame is keyed, so it always shows the map as it is now under it, also after the map changed.
 // The map window places it and asks it to show a hex; it hides itself on request.
 
 #include <memory>
@@ -36,7 +37,7 @@ public:
     // The viewing country sees a unit on the hex.
     bool HasVisibleTroopAt(int col, int row) const;
 
-    // The picture the window paints: map pixels go in first, then Compose draws over them.
+    // The picture the window paints, keyed on black (left see-through); Compose draws it whole.
     kwCBitmap* Background() const { return background_.get(); }
     int ShownColumn() const { return col_; }
     int ShownRow() const { return row_; }
@@ -45,6 +46,7 @@ public:
 
 private:
     void Open();
+    void Paint();
 
     BRPCGame& game_;
     std::unique_ptr<kwCBitmap> background_, frame_;

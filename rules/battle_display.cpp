@@ -41,7 +41,8 @@ void FillEntry(const BRPCGame& g, const BRPCBattleOutcome& o, int s, bool shown,
     r.typeRecord = &g.GetWeaponType(w.weaponType);
     r.arm = side.arm;
     r.armRecord = side.arm >= 0 && side.arm < kArmCount ? &w.arms[side.arm] : nullptr;
-    r.terrain = g.IsOnMap(side.col, side.row) ? g.TerrainAt(side.col, side.row).terrain : 0;
+    // The scene picks its background by the land's own terrain number, not by its list index.
+    r.terrain = g.IsOnMap(side.col, side.row) ? g.GetLand(g.TerrainAt(side.col, side.row).terrain).number : 0;
     r.machinesBefore = e.MachinesBefore(g, s);
     r.machinesAfter = e.MachinesAfter(g, s);
     r.critical = g.criticalHit[s];

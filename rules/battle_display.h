@@ -25,7 +25,7 @@ struct BRCVFightEntry {
     const BRPCWeaponType* typeRecord = nullptr;
     int32_t arm = -1;
     const BRPCArm* armRecord = nullptr;  // null without an arm
-    int32_t terrain = 0;
+    int32_t terrain = 0;                 // the terrain number (land.dat column 1) of the side's hex
     int32_t machinesBefore = 0;
     int32_t machinesAfter = 0;
     uint8_t critical = 0;

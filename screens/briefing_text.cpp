@@ -1,13 +1,29 @@
 #include "screens/briefing_text.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "w32/sys/codepage.h"
 
 namespace {
+
+// The character at text[q] (skipping carriage returns the line leaves out) as one number, or
+// -1 at a line feed or the end of the text, where any break is fine.
+int NextCode(const uint8_t* text, int size, int q, bool keepCr) {
+    while (!keepCr && q < size && text[q] == '\r') ++q;
+    if (q >= size || text[q] == 0 || text[q] == '\n') return -1;
+    if (!IsSjisLead(text[q])) return text[q];
+    return q + 1 < size && text[q + 1] != 0 ? text[q] << 8 | text[q + 1] : -1;
+}
 
 int Wrap(char* line, const uint8_t* text, int size, int p, int n, bool keepCr) {
     line[0] = 0;
     if (p < 0 || p >= size) return -1;
     int len = 0;
+    // Where each character of the line starts, in the text and in the line.
+    std::vector<std::pair<int, int>> starts;
+    bool full = true;
     while (len < n) {
         const uint8_t b = p < size ? text[p] : 0;
         const bool brokenPair = IsSjisLead(b) && (p + 1 >= size || text[p + 1] == 0);
@@ -17,17 +33,40 @@ int Wrap(char* line, const uint8_t* text, int size, int p, int n, bool keepCr) {
         }
         if (IsSjisLead(b)) {
             if (len + 2 > n) break;
+            starts.emplace_back(p, len);
             line[len++] = static_cast<char>(b);
             line[len++] = static_cast<char>(text[p + 1]);
             p += 2;
         } else if (b == '\n') {
             ++p;
-            if (len > 0) break;
+            if (len > 0) {
+                full = false;
+                break;
+            }
         } else if (b == '\r' && !keepCr) {
             ++p;
         } else {
+            starts.emplace_back(p, len);
             line[len++] = static_cast<char>(b);
             ++p;
+        }
+    }
+    // A full line gives its last characters to the next one while the break would start that
+    // line with "。" or the like or end this one with "「"; a line of nothing else keeps its break.
+    if (full) {
+        auto allowed = [&](size_t k, int q) {
+            const int next = NextCode(text, size, q, keepCr);
+            if (next < 0) return true;
+            const int at = starts[k - 1].first;
+            const unsigned last = IsSjisLead(text[at]) ? text[at] << 8 | text[at + 1] : text[at];
+            return !w32::cp::IsNoLineStart(static_cast<unsigned>(next)) && !w32::cp::IsNoLineEnd(last);
+        };
+        size_t k = starts.size();
+        int q = p;
+        while (k > 1 && !allowed(k, q)) q = starts[--k].first;
+        if (k < starts.size() && allowed(k, q)) {
+            p = q;
+            len = starts[k].second;
         }
     }
     line[len] = 0;

@@ -6,6 +6,7 @@
 #include "battlescene/fight_setup.h"
 #include "battlescene/renderer.h"
 #include "battlescene/scene_sound.h"
+#include "game/masterdata.h"
 
 namespace {
 
@@ -153,9 +154,23 @@ TEST(BattleSetup, LengthPlanAndWideWindow) {
 }
 
 TEST(BattleSetup, BackgroundByLayerAndUnitRecordWrap) {
-    const int cases[][3] = {{0, 7, 56},  {1, 7, 56},  {4, 7, 54},  {3, 22, 50}, {3, 23, 51}, {3, 31, 52},
-                            {3, 32, 53}, {3, 36, 51}, {3, 41, 49}, {3, 7, 7},   {2, 12, 12}};
+    // {layer, terrain number, background}: land.dat's 海 11, 浅瀬 10, 港 21, 河川 6, 深い河 7, 橋 24.
+    const int cases[][3] = {{0, 7, 56},  {1, 7, 56},  {4, 11, 54}, {3, 11, 50}, {3, 10, 51},
+                            {3, 21, 52}, {3, 6, 53},  {3, 7, 49},  {3, 24, 51}, {3, 1, 1},
+                            {2, 0, 0},   {2, 11, 11}, {2, 22, 22}, {2, 31, 31}};
     for (const auto& c : cases) EXPECT_EQ(SideBackground(c[0], c[1]), c[2]) << c[0] << " " << c[1];
+    // The record's terrain number reaches the side state unchanged: a tank on 森林 (1) and a
+    // ship on 海 (11).
+    {
+        std::mt19937 rng(1);
+        BRCVSideState s[2];
+        BRCVBattlePlan plan;
+        BRCVFightRecord r = Record(5, 5, 0, 5, 5, 0);
+        r.side[1].terrain = 11;
+        SetupBattle(r, Units(0, 12, 2, 3), rng, s, plan);
+        EXPECT_EQ(s[0].background, 1);
+        EXPECT_EQ(s[1].background, 50);
+    }
     std::vector<BRCVUnitRecord> u(2000);
     BRCVFightRecord r = Record(1, 1, 0, 1, 1, 0);
     r.side[0].weapon = 1999;
@@ -164,6 +179,29 @@ TEST(BattleSetup, BackgroundByLayerAndUnitRecordWrap) {
     BRCVBattlePlan plan;
     SetupBattle(r, u, rng, s, plan);
     EXPECT_EQ(s[0].unitRecord, 0);
+}
+
+// The shipped terrain list and the backgrounds agree: a ship on any water it can sail shows a
+// sea picture, and every terrain has a ground picture of its own below the special ones.
+TEST(BattleSetup, ShippedTerrainsPickSeaAndGroundBackgrounds) {
+    BRPCMasterData data;
+    data.SetDataFolder(BRK_PROGRAM_DIR);
+    ASSERT_TRUE(data.LoadMasterData()) << data.LastLoadError();
+    constexpr int kSeaMoveTypes[] = {12, 13, 14};
+    bool seaSeen = false;
+    for (int i = 0; i < data.GetLandCount(); ++i) {
+        const BRPCLand& l = data.GetLand(i);
+        bool sails = false;
+        for (int t : kSeaMoveTypes) sails |= l.moveCost[t] != 0;
+        const int sea = SideBackground(3, l.number), ground = SideBackground(2, l.number);
+        if (sails) {
+            seaSeen = true;
+            EXPECT_TRUE(sea >= 49 && sea <= 53) << "land " << i << " number " << int(l.number) << ": " << sea;
+        }
+        EXPECT_EQ(ground, l.number) << "land " << i;
+        EXPECT_LT(ground, 49) << "land " << i;
+    }
+    EXPECT_TRUE(seaSeen);
 }
 
 // ---- Renderer ------------------------------------------------------------------------------

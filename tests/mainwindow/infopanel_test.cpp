@@ -234,5 +234,32 @@ TEST_F(PanelTest, TheHexSectionShowsItsCoordinatesAndKeepsOffTheMap) {
     EXPECT_EQ(Pixels(8, 536, 200, 648), blank);
 }
 
+// A building of large durability keeps its bar inside the gauge box: the full part of v, the
+// empty part after it, and nothing past the box's right edge at x 200.
+TEST_F(PanelTest, TheDurabilityBarStopsAtTheEdgeOfItsBox) {
+    Load("duel.hxm");
+    int big = -1;
+    for (int i = 0; i < game->BuildingCount() && big < 0; ++i)
+        if (game->GetLand(game->GetBuilding(i).terrain).durability >= 150) big = i;
+    ASSERT_GE(big, 0) << "the sample map has a capital or a large building";
+    BRPCBuilding& b = game->GetBuilding(big);
+    Send(BRPCMsg::PanelShowHex, static_cast<WPARAM>(-1), -1);
+    const std::vector<COLORREF> blankEdge = Pixels(200, 598, 208, 626);
+    const COLORREF blankInside = Pixels(199, 620, 200, 621)[0];
+    for (const int v : {30, static_cast<int>(game->GetLand(b.terrain).durability)}) {
+        b.durability = static_cast<uint8_t>(v);
+        Send(BRPCMsg::PanelShowHex, static_cast<WPARAM>(b.col), b.row);
+        EXPECT_EQ(Pixels(200, 598, 208, 626), blankEdge) << v;
+        const std::vector<COLORREF> bar = Pixels(120, 620, 200, 621);
+        EXPECT_NE(bar[79], blankInside) << v << ": the bar reaches the edge of its box";
+        if (v < 80) {
+            EXPECT_NE(bar[v - 1], bar[v]) << "full part ends at v";
+            EXPECT_EQ(bar[v], bar[79]) << "empty part runs to the box's edge";
+        } else {
+            EXPECT_EQ(bar[0], bar[79]) << "all full";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mwtest

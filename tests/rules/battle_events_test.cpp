@@ -236,6 +236,24 @@ TEST(BattleDisplay, UnseenDefenderIsCountryNineInTheRecord) {
     EXPECT_TRUE(f.Logged("duel 2,2,255,255"));
 }
 
+// The record gives each side's terrain by the land's terrain number, not by its list index.
+TEST(BattleDisplay, RecordCarriesTheTerrainNumberOfEachSidesHex) {
+    Field f;
+    BRPCLand plain = spatial::UniformLand(1), sea = spatial::UniformLand(1);
+    plain.number = 4;
+    sea.number = 11;
+    f.w.lands = {plain, sea};
+    f.w.Commit();
+    const int a = f.w.Troop(0, battle::kTank, 2, 2);
+    const int b = f.w.Troop(1, battle::kTank, 3, 2);
+    f.G().TerrainAt(3, 2).terrain = 1;
+    Prepare(f.G(), 0, a, 1, b);
+    Script(f.G(), {5, 99, 99, 99, 99, 99, 5, 99, 99, 99, 99, 99});
+    f.Fight();
+    EXPECT_EQ(f.ui.lastRecord.side[0].terrain, 4);
+    EXPECT_EQ(f.ui.lastRecord.side[1].terrain, 11);
+}
+
 // A stop of the game during the display ends the battle with the exception; the flag and the
 // strength shown for the repaint are restored.
 TEST(BattleDisplay, StopDuringTheDisplayRestoresFlagAndStrength) {

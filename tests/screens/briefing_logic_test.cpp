@@ -51,6 +51,30 @@ TEST(WrapTextLine, BreaksOnWidthLineFeedsAndDoubleByteCharacters) {
     for (const Case& c : cases) EXPECT_EQ(Lines(Bytes(c.text), c.n), c.lines) << c.text;
 }
 
+// A full line never leaves "。", "、", "」" or a small kana for the start of the next line nor
+// ends with "「": its last character moves down with it. Widths are in bytes.
+TEST(WrapTextLine, JapanesePunctuationStaysWithItsLine) {
+    struct Case {
+        std::string text;
+        int n;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"あいう。えお", 6, {"あい", "う。え", "お"}},
+        {"あいう、えお", 6, {"あい", "う、え", "お"}},
+        {"あいうっか", 6, {"あい", "うっか"}},
+        {"あい」。えお", 6, {"あ", "い」。", "えお"}},
+        {"あい「う」", 6, {"あい", "「う」"}},
+        {"abc.", 3, {"ab", "c."}},
+        // Nothing but punctuation keeps the width's break; a line feed is a break of its own.
+        {"。。。。", 4, {"。。", "。。"}},
+        {"あいう\n。え", 6, {"あいう", "。え"}},
+        {"あいう\r\n。え", 6, {"あいう", "。え"}},
+        // The break moves in the source text, past a carriage return the line left out.
+        {"あい\rう。", 6, {"あい", "う。"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Lines(Bytes(c.text), c.n), c.lines) << c.text;
+}
+
 TEST(WrapTextLine, NeverReadsPastTheFieldOrAHalfCharacter) {
     char line[64];
     // A lead byte just before the terminating zero ends the text: the zero is not taken as its

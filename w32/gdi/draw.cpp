@@ -25,12 +25,14 @@ BlitContext ContextOf(const DcState& dst, const DcState* src) {
     return ctx;
 }
 
-BOOL DoBlit(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
+BOOL DoBlit(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop,
+            std::optional<COLORREF> key = std::nullopt) {
     DcState d, s;
     if (!Snapshot(dst, &d) || !d.surface) return FALSE;
     bool usesSrc = RopUsesSource(rop);
     if (usesSrc && (!Snapshot(src, &s) || !s.surface)) return FALSE;
     BlitContext ctx = ContextOf(d, usesSrc ? &s : nullptr);
+    ctx.srcKey = key;
     int dx = Sat(int64_t{x} + d.origin.x), dy = Sat(int64_t{y} + d.origin.y);
     int ssx = usesSrc ? Sat(int64_t{sx} + s.origin.x) : 0, ssy = usesSrc ? Sat(int64_t{sy} + s.origin.y) : 0;
     if (!usesSrc || s.surface == d.surface) {
@@ -154,6 +156,11 @@ BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD 
 
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
     return DoBlit(dst, x, y, w, h, src, sx, sy, sw, sh, rop);
+}
+
+BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, UINT key) {
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return FALSE;
+    return DoBlit(dst, x, y, w, h, src, sx, sy, sw, sh, SRCCOPY, static_cast<COLORREF>(key & 0xFFFFFF));
 }
 
 BOOL PatBlt(HDC dst, int x, int y, int w, int h, DWORD rop) {

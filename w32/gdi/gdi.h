@@ -310,6 +310,9 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 // ---- Blits ----
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop);
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop);
+// A copy (stretched when the sizes differ) that leaves out the source pixels of colour key: the
+// destination keeps what it had there, also a see-through child's transparency.
+BOOL TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, UINT key);
 BOOL PatBlt(HDC dst, int x, int y, int w, int h, DWORD rop);
 
 // ---- Shapes ----

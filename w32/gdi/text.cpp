@@ -183,8 +183,16 @@ Line Slice(const Line& l, size_t from, size_t to) {
 }
 
 // Breaks a line to the width: after spaces, around double-byte characters, or (for a word
-// longer than the width) between any two characters.
+// longer than the width) between any two characters. A break never puts "。", "」", small kana
+// and the like at the start of a line nor leaves "「" at its end: it moves a character earlier.
 std::vector<Line> WrapLine(Face* face, const Line& l, int width) {
+    std::vector<unsigned> codes;
+    codes.reserve(l.chars.size());
+    for (size_t c = 0, byte = 0; c < l.chars.size(); byte += l.chars[c].bytes, ++c)
+        codes.push_back(byte < l.bytes.size() ? cp::CharCode(l.bytes, byte) : 0);
+    auto kinsokuAllows = [&](size_t k) {  // a break before character k
+        return k >= codes.size() || (!cp::IsNoLineStart(codes[k]) && !cp::IsNoLineEnd(codes[k - 1]));
+    };
     std::vector<Line> out;
     size_t start = 0;
     while (start < l.chars.size()) {
@@ -194,8 +202,9 @@ std::vector<Line> WrapLine(Face* face, const Line& l, int width) {
             int adv = Advance(face, l.chars[i]);
             if (x + adv > width && i > start) break;
             x += adv;
-            if (l.chars[i].code == ' ' || l.chars[i].bytes == 2 ||
-                (i + 1 < l.chars.size() && l.chars[i + 1].bytes == 2))
+            if (l.chars[i].code == ' ' ||
+                ((l.chars[i].bytes == 2 || (i + 1 < l.chars.size() && l.chars[i + 1].bytes == 2)) &&
+                 kinsokuAllows(i + 1)))
                 lastBreak = i + 1;
         }
         size_t end = i == l.chars.size() ? i : (lastBreak > start ? lastBreak : i);

@@ -15,6 +15,17 @@ inline size_t CharLength(std::string_view text, size_t i) {
     return IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
 }
 
+// The character at text[i] as one number: a single byte, or lead << 8 | trail.
+inline unsigned CharCode(std::string_view text, size_t i) {
+    const unsigned lead = static_cast<unsigned char>(text[i]);
+    return CharLength(text, i) == 2 ? lead << 8 | static_cast<unsigned char>(text[i + 1]) : lead;
+}
+
+// Japanese line breaking, by CharCode: closing brackets, "。" "、" and the like, the long-vowel
+// mark and small kana never start a line; opening brackets such as "「" never end one.
+bool IsNoLineStart(unsigned code);
+bool IsNoLineEnd(unsigned code);
+
 // Shift-JIS to UTF-8. Strict: false (out unchanged) on a byte sequence that is not Shift-JIS.
 bool ToUtf8(std::string_view sjis, std::string& out);
 // Shift-JIS to UTF-8; every unconvertible byte becomes '?'. For display and diagnostics.

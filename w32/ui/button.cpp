@@ -1,5 +1,8 @@
 // "Button": push and default push buttons, owner-drawn buttons, check boxes (also push-like),
 // radio buttons in WS_GROUP groups and group boxes.
+#include <algorithm>
+#include <cmath>
+
 #include "w32/ui/control_proc.h"
 
 namespace w32::ui {
@@ -53,13 +56,38 @@ void DrawFace(HDC dc, RECT r, bool down, bool isDefault) {
     DrawEdge(dc, &r, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
 }
 
-void DrawMark(HDC dc, RECT box, bool radio, bool checked) {
-    FillRect(dc, &box, GetSysColorBrush(COLOR_WINDOW));
+// Fills a disc of diameter d whose bounding square starts at (left, top), row by row.
+void FillDisc(HDC dc, int left, int top, int d, HBRUSH brush) {
+    const double r = d / 2.0;
+    for (int y = 0; y < d; ++y) {
+        const double dy = y + 0.5 - r;
+        const double half = std::sqrt(std::max(0.0, r * r - dy * dy));
+        const int a = static_cast<int>(std::lround(r - half)), b = d - a;
+        if (b <= a) continue;
+        RECT row{left + a, top + y, left + b, top + y + 1};
+        FillRect(dc, &row, brush);
+    }
+}
+
+// The check box's square or the radio button's round mark; a disabled one has the face colour
+// inside and a grey mark.
+void DrawMark(HDC dc, RECT box, bool radio, bool checked, bool enabled) {
+    HBRUSH inside = GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+    HBRUSH mark =
+        enabled ? static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)) : GetSysColorBrush(COLOR_GRAYTEXT);
+    if (radio) {
+        const int d = std::min(box.right - box.left, box.bottom - box.top) & ~1;
+        FillDisc(dc, box.left, box.top, d, GetSysColorBrush(COLOR_BTNSHADOW));
+        FillDisc(dc, box.left + 1, box.top + 1, d - 2, inside);
+        if (checked) FillDisc(dc, box.left + d / 2 - 2, box.top + d / 2 - 2, 4, mark);
+        return;
+    }
+    FillRect(dc, &box, inside);
     DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
     if (!checked) return;
     RECT in = box;
-    InflateRect(&in, radio ? -4 : -3, radio ? -4 : -3);
-    FillRect(dc, &in, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    InflateRect(&in, -3, -3);
+    FillRect(dc, &in, mark);
 }
 
 void Paint(HWND h, ButtonState* s) {
@@ -97,7 +125,7 @@ void Paint(HWND h, ButtonState* s) {
         FillUnlessHollow(dc, r, br);
         int box = 13, top = (r.bottom - box) / 2;
         RECT mark{0, top, box, top + box};
-        DrawMark(dc, mark, IsRadio(k), s->check != BST_UNCHECKED);
+        DrawMark(dc, mark, IsRadio(k), s->check != BST_UNCHECKED, enabled);
         SetBkMode(dc, TRANSPARENT);
         RECT tr{box + 4, 0, r.right, r.bottom};
         DrawTextA(dc, text.c_str(), -1, &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE);

@@ -220,8 +220,12 @@ void DrawCaptionText(HWND hwnd, const NcInfo& n, const RECT& bar) {
     if (!dc) return;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
-    RECT t{bar.left + (n.exStyle & WS_EX_TOOLWINDOW ? 3 : n.frame.caption + 2), bar.top,
-           bar.right - 3 * n.frame.caption, bar.bottom};
+    // The text runs up to the leftmost caption box the window has, or to the bar's end.
+    const Caption parts = CaptionParts(n);
+    LONG right = bar.right - 3;
+    for (const RECT& box : {parts.close, parts.max, parts.min})
+        if (box.right > box.left) right = std::min<LONG>(right, box.left - 2);
+    RECT t{bar.left + (n.exStyle & WS_EX_TOOLWINDOW ? 3 : n.frame.caption + 2), bar.top, right, bar.bottom};
     DrawTextA(dc, n.text.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
     gdi::ReleaseSurfaceDC(dc);
 }

@@ -239,3 +239,23 @@ TEST(Blit, StretchIsNearestNeighbourAndMirrorsNegativeWidths) {
     EXPECT_EQ(dst.At(0, 0), kGreen);
     EXPECT_EQ(dst.At(3, 0), kRed);
 }
+
+TEST(Blit, TransparentBltLeavesTheKeyColourOut) {
+    MemDC src(4, 2), dst(8, 4);
+    src.Fill(kBlack);
+    SetPixel(src.dc, 1, 0, kRed);
+    SetPixel(src.dc, 2, 1, kGreen);
+    dst.Fill(kBlue);
+    ASSERT_TRUE(TransparentBlt(dst.dc, 2, 1, 4, 2, src.dc, 0, 0, 4, 2, kBlack));
+    EXPECT_EQ(dst.At(3, 1), kRed);
+    EXPECT_EQ(dst.At(4, 2), kGreen);
+    EXPECT_EQ(dst.At(2, 1), kBlue);  // key pixels keep the destination
+    EXPECT_EQ(dst.At(5, 2), kBlue);
+    // Stretched twice as wide: each source pixel covers two.
+    dst.Fill(kBlue);
+    ASSERT_TRUE(TransparentBlt(dst.dc, 0, 0, 8, 2, src.dc, 0, 0, 4, 2, kBlack));
+    EXPECT_EQ(dst.At(2, 0), kRed);
+    EXPECT_EQ(dst.At(3, 0), kRed);
+    EXPECT_EQ(dst.At(1, 0), kBlue);
+    EXPECT_FALSE(TransparentBlt(dst.dc, 0, 0, 0, 2, src.dc, 0, 0, 4, 2, kBlack));
+}

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "w32/gdi/font.h"
 #include "w32/gdi/gdi.h"
 #include "w32/gdi/internal.h"
+#include "w32/sys/codepage.h"
 
 using namespace w32;
 
@@ -151,6 +154,36 @@ TEST(Text, DrawTextLayoutPrefixAndTrace) {
     EXPECT_EQ(one.bottom, 12);
     RECT lines{0, 0, 100, 0};
     EXPECT_EQ(DrawTextA(t.dc, "one\r\ntwo\nthree", -1, &lines, DT_CALCRECT), 36);
+}
+
+// Word breaking of Japanese text: "。", "」" and small kana never start a line and "「" never
+// ends one; the character before moves down instead.
+TEST(Text, WordBreakKeepsJapanesePunctuationWithItsLine) {
+    TextDC t(12);
+    const SIZE half = Extent(t.dc, "A");
+    SetBkMode(t.dc, TRANSPARENT);
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"あいう。えお", {"あい", "う。え", "お"}},
+        {"あいうっか", {"あい", "うっか"}},
+        {"あい」。えお", {"あ", "い」。", "えお"}},
+        {"あい「う」", {"あい", "「う」"}},
+        {"。。。。", {"。。。", "。"}},  // nothing but punctuation: the width decides
+        {"あいうえお", {"あいう", "えお"}},
+    };
+    for (const Case& c : cases) {
+        w32::gdi::SetTextTrace(true);
+        w32::gdi::ClearTextTrace();
+        RECT r{0, 0, 6 * half.cx, 60};
+        DrawTextA(t.dc, c.text, -1, &r, DT_WORDBREAK | DT_NOPREFIX);
+        std::vector<std::string> lines;
+        for (const auto& e : w32::gdi::TextTrace()) lines.push_back(e.text);
+        w32::gdi::SetTextTrace(false);
+        EXPECT_EQ(lines, c.lines) << w32::cp::ToUtf8(c.text);
+    }
 }
 
 TEST(Text, ClippedToTheRectangle) {

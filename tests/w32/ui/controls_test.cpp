@@ -82,6 +82,53 @@ TEST_F(ControlsTest, CheckBoxesAndRadioGroups) {
     EXPECT_TRUE(SendMessageA(r2, BM_GETSTATE, 0, 0) & BST_PUSHED);
 }
 
+// Radio buttons draw a round mark and check boxes a square one; a disabled mark is grey on the
+// face colour. Buttons are 20 high, so the 13-pixel mark box starts at row 3.
+TEST_F(ControlsTest, RadioMarksAreRoundAndCheckMarksSquare) {
+    auto rgb = [](COLORREF c) {
+        return static_cast<uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+    };
+    const uint32_t shadow = rgb(GetSysColor(COLOR_BTNSHADOW)), window = rgb(GetSysColor(COLOR_WINDOW));
+    const uint32_t face = rgb(GetSysColor(COLOR_BTNFACE)), grey = rgb(GetSysColor(COLOR_GRAYTEXT));
+    struct Case {
+        DWORD style;
+        bool checked, enabled;
+        bool round;
+        uint32_t inside, centre;
+    };
+    const Case cases[] = {
+        {BS_AUTORADIOBUTTON, false, true, true, window, window},
+        {BS_RADIOBUTTON, true, true, true, window, 0},
+        {BS_AUTORADIOBUTTON, true, false, true, face, grey},
+        {BS_AUTOCHECKBOX, true, true, false, window, 0},
+        {BS_CHECKBOX, true, false, false, face, grey},
+    };
+    HWND p = Parent();
+    int id = 1;
+    for (const Case& c : cases) {
+        HWND b = Child("Button", "x", c.style, 10, 10 + 24 * id, 100, 20, p, id);
+        ++id;
+        SendMessageA(b, BM_SETCHECK, c.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        EnableWindow(b, c.enabled ? TRUE : FALSE);
+        InvalidateRect(b, nullptr, TRUE);
+        UpdateWindow(b);
+        const Image img = test::WindowImage(b);
+        const auto at = [&](int x, int y) { return img.At(x, y) & 0xFFFFFFu; };
+        const int line = static_cast<int>(&c - cases);
+        // The box's corner: outside the circle, on the square's edge.
+        if (c.round) {
+            EXPECT_NE(at(0, 3), shadow) << line;
+            EXPECT_NE(at(11, 14), shadow) << line;
+            EXPECT_EQ(at(0, 9), shadow) << line;  // the ring's leftmost point
+            EXPECT_EQ(at(6, 3), shadow) << line;  // and its top
+        } else {
+            EXPECT_EQ(at(0, 3), at(0, 9)) << line;
+        }
+        EXPECT_EQ(at(c.round ? 3 : 2, 9), c.inside) << line;  // inside the ring or the edge
+        EXPECT_EQ(at(6, 9), c.centre) << line;
+    }
+}
+
 TEST_F(ControlsTest, ParentColoursStaticsAndButtons) {
     HWND p = Parent();
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));

@@ -59,5 +59,34 @@ TEST_F(CaptionTest, MaximiseBoxDrawsAWindowGlyphNotTheMinimiseBar) {
     EXPECT_FALSE(black(maxLeft + mid, top + size / 2));  // hollow inside
 }
 
+// A narrow tool window has its caption up to the first box (or the caption's end) for the
+// text: both characters of a two-character title are drawn.
+TEST_F(CaptionTest, TitleRunsToTheFirstBoxOrTheCaptionsEnd) {
+    for (const DWORD style : {DWORD{0}, DWORD{WS_SYSMENU}}) {
+        SCOPED_TRACE(style);
+        HWND w =
+            CreateWindowExA(WS_EX_TOOLWINDOW, "WmTest", "行動", WS_POPUP | WS_CAPTION | WS_VISIBLE | style,
+                            100, 100, 60, 80, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(w, nullptr);
+        // Made narrow after creation, as the troop command palette is.
+        SetWindowPos(w, nullptr, 0, 0, 60, 80, SWP_NOMOVE | SWP_NOZORDER);
+        test::PumpUntilIdle();
+        RECT size{};
+        GetWindowRect(w, &size);
+        ASSERT_EQ(size.right - size.left, 60);
+        Image img = test::WindowImage(w);
+        RECT wr, cr;
+        GetWindowRect(w, &wr);
+        GetClientRect(w, &cr);
+        const int border = (wr.right - wr.left - cr.right) / 2;
+        int ink = 0;  // white pixels where the second character goes (text starts 3 px in)
+        for (int y = border; y < border + 15; ++y)
+            for (int x = border + 3 + 13; x < border + 3 + 24; ++x)
+                ink += (img.At(x, y) & 0xFFFFFF) == 0xFFFFFF;
+        EXPECT_GT(ink, 0);
+        DestroyWindow(w);
+    }
+}
+
 }  // namespace
 }  // namespace wmtest
