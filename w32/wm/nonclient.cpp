@@ -58,6 +58,11 @@ bool GetInfo(HWND hwnd, NcInfo& n) {
     n.menu = w->parent ? nullptr : w->menu;
     n.frame = FrameFor(w->style, w->exStyle, n.menu != nullptr);
     n.client = w->client;
+    // Scroll bars only where the window's own client calculation left room for them (a combo
+    // box's WS_VSCROLL is its list's).
+    const int edge = n.frame.border + n.frame.clientEdge;
+    if (n.width - n.client.right < edge + n.frame.vscroll) n.frame.vscroll = 0;
+    if (n.height - n.client.bottom < edge + n.frame.hscroll) n.frame.hscroll = 0;
     n.active = G().active == hwnd;
     n.text = w->text;
     n.surface = w->surface;
@@ -220,8 +225,12 @@ void DrawCaptionText(HWND hwnd, const NcInfo& n, const RECT& bar) {
     if (!dc) return;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
-    RECT t{bar.left + (n.exStyle & WS_EX_TOOLWINDOW ? 3 : n.frame.caption + 2), bar.top,
-           bar.right - 3 * n.frame.caption, bar.bottom};
+    // The text runs up to the leftmost caption box there is, else to the bar's end.
+    const Caption c = CaptionParts(n);
+    LONG right = bar.right - 2;
+    for (const RECT& box : {c.close, c.max, c.min})
+        if (box.right > box.left) right = std::min(right, box.left - 2);
+    RECT t{bar.left + (n.exStyle & WS_EX_TOOLWINDOW ? 3 : n.frame.caption + 2), bar.top, right, bar.bottom};
     DrawTextA(dc, n.text.c_str(), -1, &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
     gdi::ReleaseSurfaceDC(dc);
 }

@@ -59,5 +59,22 @@ TEST_F(CaptionTest, MaximiseBoxDrawsAWindowGlyphNotTheMinimiseBar) {
     EXPECT_FALSE(black(maxLeft + mid, top + size / 2));  // hollow inside
 }
 
+// A caption without boxes gives its text the whole bar: a narrow tool palette shows its title.
+TEST_F(CaptionTest, TextWithoutBoxesRunsToTheBarsEnd) {
+    const int width = 60;
+    HWND w =
+        Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, width, 80, nullptr, nullptr, WS_EX_TOOLWINDOW);
+    MoveWindow(w, 100, 100, width, 80, TRUE);  // sized after creation, as the palette is
+    SetWindowTextA(w, "行動行動行動行動");
+    test::PumpUntilIdle();
+    Image img = test::WindowImage(w);
+    int text = 0;  // white text pixels in the caption's right half, where the boxes would be
+    for (int x = width / 2; x < width - 4; ++x)
+        for (int y = 3; y < 15; ++y)
+            if ((img.At(x, y) & 0xFFFFFF) == 0xFFFFFF) ++text;
+    EXPECT_GT(text, 10);
+    DestroyWindow(w);
+}
+
 }  // namespace
 }  // namespace wmtest
