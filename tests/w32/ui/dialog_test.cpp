@@ -279,6 +279,32 @@ TEST_F(LoggedDialogTest, ControlsMadeAtInitialisationGetTheDefaultFocus) {
     }
 }
 
+// Enter on a focused push button clicks it; on a focused owner-drawn button it is the dialog's
+// default command (IDOK), as on a dialog whose first tab stop is a picture button.
+TEST_F(LoggedDialogTest, EnterOnAnOwnerDrawnButtonIsTheDefaultCommand) {
+    HWND owner = Parent();
+    DialogTemplate t;
+    t.cx = 120;
+    t.cy = 40;
+    t.style |= WS_VISIBLE;
+    t.items.push_back({"Button", "", 301, BS_OWNERDRAW | WS_TABSTOP, 0, 4, 4, 40, 14});
+    t.items.push_back({"Button", "B", 302, BS_PUSHBUTTON | WS_TABSTOP, 0, 50, 4, 40, 14});
+    std::vector<int> commands;
+    log.answer = [&](HWND, UINT m, WPARAM wp, LPARAM) -> INT_PTR {
+        if (m == WM_COMMAND) commands.push_back(LOWORD(wp));
+        return m == WM_INITDIALOG;
+    };
+    HWND dlg = CreateDialogIndirectParamA(nullptr, &t, owner, LogProc, 0);
+    ASSERT_NE(dlg, nullptr);
+    test::PumpUntilIdle();
+    ASSERT_EQ(GetFocus(), GetDlgItem(dlg, 301));
+    Press(dlg, VK_RETURN);
+    SetFocus(GetDlgItem(dlg, 302));
+    Press(dlg, VK_RETURN);
+    EXPECT_EQ(commands, (std::vector<int>{IDOK, 302}));
+    DestroyWindow(dlg);
+}
+
 TEST_F(LoggedDialogTest, CloseBoxMeansCancelUnlessHandled) {
     HWND owner = Parent();
     DialogTemplate t = SimpleTemplate();
