@@ -386,6 +386,7 @@ int BRPCBriefingDialog::OnMessage(kwCMessage* msg) {
             break;
         case WM_CLOSE:
         case WM_RBUTTONDOWN:
+        case WM_NCRBUTTONDOWN:  // every point answers as the caption, so a right click arrives here
             StopBlinking();
             result = 0;
             Close();

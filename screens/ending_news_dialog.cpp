@@ -190,6 +190,7 @@ int BRPCEndingNewsDialog::OnMessage(kwCMessage* msg) {
     switch (msg->msg) {
         case WM_CLOSE:
         case WM_RBUTTONDOWN:
+        case WM_NCRBUTTONDOWN:  // every point answers as the caption, so a right click arrives here
             result = 0;
             Close();
             return 1;

@@ -158,7 +158,7 @@ BRPCProductEditDialog::BRPCProductEditDialog(kwCWindow* parent, BRPCGame& game, 
         if (backdrop->GetHandle()) {
             BRPCPictureCanvas dc(backdrop.get());
             kwCDC(dc.Dc()).DrawBitmap(0, 0, background->GetHandle(),
-                                       RECT{kTotalsLeft, kTotalsTop, kTotalsRight, kTotalsBottom});
+                                      RECT{kTotalsLeft, kTotalsTop, kTotalsRight, kTotalsBottom});
         } else {
             backdrop.reset();
         }
@@ -464,6 +464,7 @@ int BRPCProductEditDialog::OnMessage(kwCMessage* msg) {
             return 1;
         case WM_CLOSE:
         case WM_RBUTTONDOWN:
+        case WM_NCRBUTTONDOWN:  // every point answers as the caption, so a right click arrives here
             result = 0;
             Close();
             return 1;

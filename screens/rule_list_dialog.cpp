@@ -170,6 +170,7 @@ int BRPCRuleListDialog::OnMessage(kwCMessage* msg) {
             [[fallthrough]];
         case WM_CLOSE:
         case WM_RBUTTONDOWN:
+        case WM_NCRBUTTONDOWN:  // every point answers as the caption, so a right click arrives here
             result = 0;
             Close();
             return 1;

@@ -213,6 +213,24 @@ TEST_F(FlowTest, DuringPlayTheBriefingOpensOnTheMissionAndBlinks) {
     EXPECT_EQ(d.GetResult(), 0);
 }
 
+// The dialog is dragged by any point, so a right click there arrives as a caption click; it still
+// closes the dialog.
+TEST_F(FlowTest, ARightClickOnTheBriefingClosesIt) {
+    BRPCGame& g = MakeGame();
+    ASSERT_TRUE(g.LoadScenarioFile(ProgramDir() + "map/duel.hxm"));
+    BRPCBriefingDialog d(owner.get(), g, &services, 1);
+    bool stillOpen = false;
+    Script({[&] {
+                RECT r;
+                GetWindowRect(d.GetHandle(), &r);
+                test::Click((r.left + r.right) / 2, r.top + 60, 1);
+            },
+            [&] { stillOpen = true; }});
+    d.Create();
+    EXPECT_FALSE(stillOpen);
+    EXPECT_EQ(d.GetResult(), 0);
+}
+
 // ---- Map settings -------------------------------------------------------------------------------
 
 class MapSettingsTest : public FlowTest {

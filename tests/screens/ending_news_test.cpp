@@ -82,5 +82,21 @@ TEST_F(EndingTest, CloseAndRightClickEndWithZero) {
     EXPECT_EQ(d.GetResult(), 0);
 }
 
+// Dragged by any point: a right click on the page arrives as a caption click and still closes.
+TEST_F(EndingTest, ARightClickOnThePageEndsWithZero) {
+    BRPCGame& g = WithEnding("x");
+    BRPCEndingNewsDialog d(owner.get(), g);
+    bool stillOpen = false;
+    Script({[&] {
+                RECT r;
+                GetWindowRect(d.GetHandle(), &r);
+                test::Click((r.left + r.right) / 2, r.top + 60, 1);
+            },
+            [&] { stillOpen = true; }});
+    d.Create();
+    EXPECT_FALSE(stillOpen);
+    EXPECT_EQ(d.GetResult(), 0);
+}
+
 }  // namespace
 }  // namespace screentest

@@ -1,6 +1,7 @@
 // The map writer's text description: which of its three axis pictures a bridge hex gets.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -69,6 +70,30 @@ TEST(MapDescription, BridgeOnTheMapEdgeJoinsWhatItHas) {
     EXPECT_EQ(m.Cell(1, 0).picture, kBridgePicture + 2);
     ASSERT_TRUE(mapwriter::ParseDescription("size 1 1\nmap\n#\n", master, m, error)) << error;
     EXPECT_EQ(m.Cell(0, 0).picture, kBridgePicture);
+}
+
+// "product <country> <type>" gives the country its production type's copy and the index of it in
+// the country record, which the map settings show; a country line after it keeps the index.
+TEST(MapDescription, ProductLineSetsTheCountrysTypeAndItsIndex) {
+    BRPCMasterData master = Lands();
+    BRPCProductType standard, army;
+    std::snprintf(standard.name, sizeof standard.name, "std");
+    std::snprintf(army.name, sizeof army.name, "army");
+    master.SetProductType(0, standard);
+    master.SetProductType(1, army);
+    mapwriter::Map m;
+    std::string error;
+    ASSERT_TRUE(
+        mapwriter::ParseDescription("size 1 1\ncountry 1 computer\nproduct 1 1\nproduct 2 1\n"
+                                    "country 2 computer\nmap\n.\n",
+                                    master, m, error))
+        << error;
+    for (int c : {1, 2}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(m.countries[c].productType, 1);
+        EXPECT_STREQ(m.productTypes[c].name, "army");
+    }
+    EXPECT_EQ(m.countries[0].productType, 0);
 }
 
 }  // namespace

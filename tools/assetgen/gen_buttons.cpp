@@ -206,10 +206,11 @@ Image WeaponListHeaders() {
     Canvas canvas(472, 66);
     cairo_t* cr = canvas.Cr();
     static const int x[5] = {0, 120, 320, 360, 408}, w[5] = {120, 200, 40, 48, 64};
+    static const char8_t* const labels[5] = {u8"種別", u8"兵器名", u8"機数", u8"価格", nullptr};
     std::vector<StripCell> cells;
     for (int g = 0; g < 5; ++g)
         for (int s = 0; s < 2; ++s)
-            cells.push_back({double(x[g]), 24.0 * s, double(w[g]), 24, kStates[s], nullptr});
+            cells.push_back({double(x[g]), 24.0 * s, double(w[g]), 24, kStates[s], labels[g]});
     Cells(cr, cells);
     FillRect(cr, 0, 48, 472, 18, {236, 240, 248});
     return canvas.ToOpaque({236, 240, 248});
@@ -228,7 +229,8 @@ void GenButtons(const Context&, Output& out) {
          20,
          11,
          {0, 20, 40, -1},
-         {nullptr, nullptr, nullptr, nullptr, u8"状態", u8"HEX"}},
+         {nullptr, nullptr, nullptr, nullptr, u8"状態", u8"HEX", u8"建物", u8"収入", u8"部隊", u8"撃破",
+          u8"損失"}},
         {"btn68x20.bmp", 68, 20, 1, {0, 20, 20, -1}, {u8"価格"}},
         {"btn96x20.bmp", 96, 20, 1, {0, 20, 20, -1}, {u8"タイプ"}},
         {"btn272x20.bmp", 272, 20, 1, {0, 20, 20, -1}, {u8"名前"}},

@@ -52,12 +52,15 @@ std::vector<std::string> Characters(const std::string& text) {
 
 const char8_t* U8(const std::string& s) { return reinterpret_cast<const char8_t*>(s.c_str()); }
 
-// A column header: the first characters of a name stacked from the top.
+// A column header: the characters of a name stacked from the top, closer together when the
+// name is longer than the header's height allows at 16 pixels a character (at least 13).
 void ColumnHeader(cairo_t* cr, const std::string& name, double x, double bottom) {
     const std::vector<std::string> chars = Characters(name);
-    const int n = std::min<int>(static_cast<int>(chars.size()), static_cast<int>(bottom / 16));
+    const int room = static_cast<int>(bottom);
+    const int n = std::min<int>(static_cast<int>(chars.size()), room / 13);
+    const double step = n > 0 ? std::min(16, room / n) : 16;
     for (int i = 0; i < n; ++i)
-        PaintLabel(cr, U8(chars[static_cast<size_t>(i)]), x, 4 + 16.0 * i, 20, 16, 12, Align::Centre,
+        PaintLabel(cr, U8(chars[static_cast<size_t>(i)]), x, 4 + step * i, 20, step, 12, Align::Centre,
                    {24, 28, 36});
 }
 

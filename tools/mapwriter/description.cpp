@@ -248,7 +248,7 @@ private:
         c.troopLimit = static_cast<uint16_t>(Num(o, "limit", 100));
         c.alliance = static_cast<uint8_t>(Num(o, "alliance", 0));
         c.think = static_cast<uint8_t>(Num(o, "think", 0));
-        c.productType = static_cast<uint8_t>(Num(o, "product", 0));
+        c.productType = static_cast<uint8_t>(Num(o, "product", c.productType));
         c.anthem = static_cast<uint8_t>(Num(o, "anthem", i));
         auto it = o.find("name");
         if (it != o.end()) {
@@ -404,6 +404,7 @@ private:
                 if (c < 0 || c >= kCountryCount || t < 0 || t >= master_.GetMasterProductTypeCount())
                     return Fail("product <country> <production type>");
                 m_.productTypes[c] = master_.GetProductType(t);
+                m_.countries[c].productType = static_cast<uint8_t>(t);  // the index the map settings show
                 return true;
             }
         } catch (const std::exception&) {

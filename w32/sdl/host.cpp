@@ -296,7 +296,7 @@ void OnEvent(const SDL_Event& e, Screen& s, DWORD windowThread) {
             OnKey(e.key);
             break;
         case SDL_TEXTINPUT:
-            host::Text(e.text.text);
+            if (TypesText(SDL_GetModState())) host::Text(e.text.text);
             break;
         default:
             break;

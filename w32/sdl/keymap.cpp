@@ -61,4 +61,6 @@ UINT VirtualKeyOf(SDL_Keycode key) {
     }
 }
 
+bool TypesText(SDL_Keymod mod) { return !(mod & KMOD_ALT) || (mod & KMOD_CTRL); }
+
 }  // namespace w32::sdl

@@ -137,7 +137,8 @@ void Paint(HWND h, ButtonState* s) {
 LRESULT DlgCode(HWND h) {
     DWORD k = Kind(h);
     if (k == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-    if (k == BS_PUSHBUTTON || k == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    // An owner-drawn button is no push button to the dialog keys: Enter on it is the default command.
+    if (k == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
     if (IsRadio(k)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
     if (k == BS_GROUPBOX) return DLGC_STATIC;
     return DLGC_BUTTON;

@@ -17,6 +17,8 @@ struct ComboState {
     int before = -1;       // selection when the list opened
     HFONT font = nullptr;
     bool focus = false;
+    HWND self = nullptr;
+    bool fitFace = false;  // created with a list's height: the face keeps one line's height
 };
 
 DWORD Style(HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); }
@@ -239,13 +241,54 @@ LRESULT ToList(HWND h, ComboState* s, UINT msg, WPARAM wp, LPARAM lp) {
     return r;
 }
 
+// The face's height for its font: one line and the edges.
+int FaceHeight(HWND h, ComboState* s) {
+    HDC dc = GetDC(h);
+    HGDIOBJ old = SelectObject(dc, s->font ? s->font : DefaultFont());
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(h, dc);
+    return tm.tmHeight + 8;
+}
+
+void FitFace(HWND h, ComboState* s) {
+    if (!s->fitFace) return;
+    RECT r;
+    GetWindowRect(h, &r);
+    SetWindowPos(h, nullptr, 0, 0, r.right - r.left, FaceHeight(h, s),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A drop-down combo box is created with the height of face and open list together, and a
+// vertical scroll bar asked for belongs to the list: the face shows one line and no scroll bar.
+// A height up to twice a face's is taken as the face's own.
+void OnCreated(HWND h, ComboState* s) {
+    s->self = h;
+    RECT r;
+    GetWindowRect(h, &r);
+    s->fitFace = r.bottom - r.top > 2 * FaceHeight(h, s);
+    FitFace(h, s);
+}
+
 // The drop-down list shows the face's font.
-void PassFont(ComboState* s) { L(s, WM_SETFONT, reinterpret_cast<WPARAM>(s->font), 0); }
+void PassFont(ComboState* s) {
+    L(s, WM_SETFONT, reinterpret_cast<WPARAM>(s->font), 0);
+    if (s->self) FitFace(s->self, s);
+}
 
 LRESULT OnMessage(HWND h, ComboState* s, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+        case WM_NCCALCSIZE: {
+            // WS_VSCROLL stays in the style but belongs to the list: the face has no scroll bar.
+            LRESULT r = DefWindowProcA(h, msg, wp, lp);
+            if ((Style(h) & WS_VSCROLL) && lp)
+                reinterpret_cast<RECT*>(lp)->right += GetSystemMetrics(SM_CXVSCROLL);
+            return r;
+        }
         case WM_CREATE:
             MakeList(h, s);
+            if (s->list) OnCreated(h, s);
             return s->list ? 0 : -1;
         case WM_DESTROY:
             if (s->list) DestroyWindow(s->list);

@@ -93,10 +93,13 @@ constexpr DWORD SS_NOPREFIX = 0x80;
 
 // Edits.
 constexpr DWORD ES_LEFT = 0x0;
+constexpr DWORD ES_CENTER = 0x1;
+constexpr DWORD ES_RIGHT = 0x2;
 constexpr DWORD ES_MULTILINE = 0x4;
 constexpr DWORD ES_AUTOVSCROLL = 0x40;
 constexpr DWORD ES_AUTOHSCROLL = 0x80;
 constexpr DWORD ES_READONLY = 0x800;
+constexpr DWORD ES_NUMBER = 0x2000;
 constexpr UINT EM_GETSEL = 0x00B0;
 constexpr UINT EM_SETSEL = 0x00B1;
 constexpr UINT EM_REPLACESEL = 0x00C2;

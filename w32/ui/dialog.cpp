@@ -207,6 +207,9 @@ HWND CreateFromTemplate(HINSTANCE inst, const DialogTemplate& t, HWND owner, DLG
     HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE);
     LRESULT focusIt = SendMessageA(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
     if (!IsWindow(dlg)) return nullptr;
+    // The initialisation may have made the controls (an empty template) or changed the tab order:
+    // the default focus goes to the first tab stop there is now.
+    if (focusIt) first = GetNextDlgTabItem(dlg, nullptr, FALSE);
     if (focusIt && first && IsWindow(first)) {
         s->lastFocus = first;
         SetFocus(first);

@@ -49,6 +49,20 @@ void ScrollToCaret(HWND h, EditState* s) {
     });
 }
 
+// Where a single line's text starts: scrolled from the left, or, when ES_RIGHT or ES_CENTER asks
+// and the whole text fits, against the right edge or in the middle.
+int LineOrigin(HWND h, EditState* s, HDC dc) {
+    const DWORD align = Style(h) & (ES_RIGHT | ES_CENTER);
+    if (align) {
+        RECT r;
+        GetClientRect(h, &r);
+        const std::string& t = s->text.Text();
+        const int free = r.right - 4 - TextWidth(dc, t, t.size());
+        if (free > 0) return 2 + (align & ES_RIGHT ? free : free / 2);
+    }
+    return 2 - s->scrollX;
+}
+
 void Changed(HWND h, EditState* s) {
     ScrollToCaret(h, s);
     NotifyParent(h, EN_UPDATE);
@@ -77,7 +91,7 @@ void Paint(HWND h, EditState* s) {
     } else {
         TEXTMETRICA tm{};
         GetTextMetricsA(dc, &tm);
-        int y = (r.bottom - tm.tmHeight) / 2, x0 = 2 - s->scrollX;
+        int y = (r.bottom - tm.tmHeight) / 2, x0 = LineOrigin(h, s, dc);
         size_t a = s->text.SelStart(), b = s->text.SelEnd();
         TextOutA(dc, x0, y, t.c_str(), static_cast<int>(t.size()));
         if (s->focus && a != b) {
@@ -99,7 +113,7 @@ size_t PosFromX(HWND h, EditState* s, int x) {
     size_t best = 0;
     WithDC(h, s, [&](HDC dc) {
         const std::string& t = s->text.Text();
-        int target = x - 2 + s->scrollX;
+        int target = x - (Multi(h) ? 2 - s->scrollX : LineOrigin(h, s, dc));
         size_t i = 0;
         while (i < t.size()) {
             size_t n = cp::CharLength(t, i);
@@ -125,6 +139,7 @@ void OnChar(HWND h, EditState* s, WPARAM wp) {
     if (s->pendingLead >= 0) {
         std::string two{static_cast<char>(s->pendingLead), static_cast<char>(b)};
         s->pendingLead = -1;
+        if (Style(h) & ES_NUMBER) return;
         return InsertTyped(h, s, two);
     }
     if (cp::IsLeadByte(b)) {
@@ -141,6 +156,7 @@ void OnChar(HWND h, EditState* s, WPARAM wp) {
         return;
     }
     if (b < 0x20 && !(b == '\r' && Multi(h))) return;
+    if ((Style(h) & ES_NUMBER) && (b < '0' || b > '9')) return;  // a number edit takes digits only
     InsertTyped(h, s, b == '\r' ? std::string("\r\n") : std::string(1, static_cast<char>(b)));
 }
 

@@ -58,6 +58,11 @@ bool GetInfo(HWND hwnd, NcInfo& n) {
     n.menu = w->parent ? nullptr : w->menu;
     n.frame = FrameFor(w->style, w->exStyle, n.menu != nullptr);
     n.client = w->client;
+    // Scroll bars only where the window's own client calculation left room for them (a combo
+    // box's WS_VSCROLL is its list's).
+    const int edge = n.frame.border + n.frame.clientEdge;
+    if (n.width - n.client.right < edge + n.frame.vscroll) n.frame.vscroll = 0;
+    if (n.height - n.client.bottom < edge + n.frame.hscroll) n.frame.hscroll = 0;
     n.active = G().active == hwnd;
     n.text = w->text;
     n.surface = w->surface;

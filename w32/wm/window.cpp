@@ -320,7 +320,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
     CREATESTRUCTA cs{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
                      windowName, className, exStyle};
-    if (!child && (style & (WS_THICKFRAME | WS_CAPTION))) {
+    // Windows with a sizing frame or a caption start at least at the minimum tracking size; a
+    // plain border (a menu, a drop-down list) keeps the size asked for.
+    if (!child && ((style & WS_THICKFRAME) || (style & WS_CAPTION) == WS_CAPTION)) {
         WindowPtr w = Ref(hwnd);
         if (!w) return nullptr;
         RECT r = w->rect;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "w32/sdl/keymap.h"
 #include "w32/sdl/settings.h"
@@ -100,6 +101,18 @@ TEST(HostKeys, KeysTheProgramUsesHaveTheirCodes) {
                                                   {SDLK_LALT, VK_MENU},
                                                   {SDLK_F13, 0}};
     for (auto [key, vk] : table) EXPECT_EQ(VirtualKeyOf(key), vk) << SDL_GetKeyName(key);
+}
+
+// Alt with a letter is a menu mnemonic: the text the host also reports for it types nothing (it
+// would choose an item of the menu the mnemonic opened); AltGr (Ctrl+Alt) and Shift still type.
+TEST(KeyMap, TextWithAltAloneTypesNothing) {
+    const std::vector<std::pair<int, bool>> table = {{KMOD_NONE, true},
+                                                     {KMOD_LSHIFT, true},
+                                                     {KMOD_LALT, false},
+                                                     {KMOD_RALT | KMOD_LSHIFT, false},
+                                                     {KMOD_LCTRL | KMOD_RALT, true},
+                                                     {KMOD_MODE, true}};
+    for (auto [mod, types] : table) EXPECT_EQ(TypesText(static_cast<SDL_Keymod>(mod)), types) << mod;
 }
 
 }  // namespace

@@ -229,6 +229,34 @@ TEST_F(ControlsTest, ReadOnlyMultiLineEditIgnoresTyping) {
     EXPECT_EQ(GetWindowTextLengthA(e), 14);
 }
 
+// A number edit takes digits only, and a right-aligned one draws a short text against its right
+// edge (left-aligned it starts at the left).
+TEST_F(ControlsTest, NumberEditTakesDigitsAndAlignsRight) {
+    HWND p = Parent();
+    auto leftmostInk = [](HWND e) {
+        test::PumpUntilIdle();
+        Image img = test::WindowImage(e);
+        RECT c;
+        GetClientRect(e, &c);
+        for (int x = 0; x < c.right; ++x)
+            for (int y = 0; y < c.bottom; ++y)
+                if ((img.At(x, y) & 0xFFFFFF) == 0) return x;
+        return -1;
+    };
+    HWND right = Child("Edit", "", ES_RIGHT | ES_NUMBER | WS_TABSTOP, 10, 10, 120, 22, p, 14);
+    SetFocus(right);
+    test::Type(reinterpret_cast<const char*>(u8"12a3日-"));
+    char buf[32];
+    GetWindowTextA(right, buf, sizeof buf);
+    EXPECT_EQ(std::string(buf), "123");
+    SetFocus(p);  // no caret in the picture
+    EXPECT_GT(leftmostInk(right), 60);
+    HWND left = Child("Edit", "123", ES_LEFT, 10, 40, 120, 22, p, 15);
+    const int x = leftmostInk(left);
+    EXPECT_GE(x, 0);
+    EXPECT_LT(x, 10);
+}
+
 struct ListFixture : UiTest {
     HWND p = nullptr, lb = nullptr;
     std::vector<UINT> drawn;
@@ -420,6 +448,39 @@ TEST_F(ComboFixture, BadIndexesAnswerErrors) {
     EXPECT_EQ(SendMessageA(cb, CB_GETCOUNT, 0, 0), 3);
     EXPECT_EQ(SendMessageA(cb, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(buf)), 4);
     EXPECT_EQ(std::string(buf), "戦車");
+}
+
+// Created with the height of face and list (and a scroll bar meant for the list), a combo box
+// keeps a one-line face with no scroll bar beside it, also after its font changes; the list still
+// opens below the face and chooses.
+TEST_F(ControlsTest, ComboCreatedWithTheListsHeightKeepsAOneLineFace) {
+    HWND p = Parent();
+    HWND cb = Child("ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 10, 10, 106, 128, p, 13);
+    for (const char* s : {"全兵器", "標準装備"})
+        SendMessageA(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    SendMessageA(cb, CB_SETCURSEL, 0, 0);
+    HFONT big = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+    for (HFONT font : {static_cast<HFONT>(nullptr), big}) {
+        if (font) SendMessageA(cb, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        RECT w, c;
+        GetWindowRect(cb, &w);
+        GetClientRect(cb, &c);
+        EXPECT_LE(w.bottom - w.top, 26);
+        EXPECT_GE(w.bottom - w.top, font ? 22 : 18);
+        EXPECT_EQ(c.right, w.right - w.left);                     // no scroll bar takes the face's width
+        EXPECT_TRUE(GetWindowLongA(cb, GWL_STYLE) & WS_VSCROLL);  // kept: it is the list's
+    }
+    RECT w;
+    GetWindowRect(cb, &w);
+    POINT face = At(cb, 50, 8);
+    test::Click(face.x, face.y);
+    ASSERT_TRUE(SendMessageA(cb, CB_GETDROPPEDSTATE, 0, 0));
+    POINT second{face.x, w.bottom + 1 + 16 + 8};
+    test::MouseMove(second.x, second.y);
+    test::Click(second.x, second.y);
+    EXPECT_EQ(SendMessageA(cb, CB_GETCURSEL, 0, 0), 1);
+    DestroyWindow(cb);
+    DeleteObject(big);
 }
 
 TEST_F(ControlsTest, TrackBarDragTellsParent) {

@@ -252,6 +252,59 @@ TEST_F(LoggedDialogTest, ModelessKeyboardInterface) {
     DestroyWindow(dlg);
 }
 
+// A dialog on an empty template that makes its controls while it initialises, and answers TRUE,
+// has the focus on the first tab stop it made; answering FALSE leaves the focus alone.
+TEST_F(LoggedDialogTest, ControlsMadeAtInitialisationGetTheDefaultFocus) {
+    HWND owner = Parent();
+    for (bool answer : {true, false}) {
+        DialogTemplate t;
+        t.cx = 120;
+        t.cy = 40;
+        t.style |= WS_VISIBLE;
+        HWND edit = nullptr;
+        log.answer = [&](HWND h, UINT m, WPARAM, LPARAM) -> INT_PTR {
+            if (m != WM_INITDIALOG) return FALSE;
+            CreateWindowExA(0, "Static", "名前", WS_CHILD | WS_VISIBLE, 4, 4, 40, 14, h, nullptr, nullptr,
+                            nullptr);
+            edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 4, 20, 100, 20, h,
+                                   reinterpret_cast<HMENU>(static_cast<uintptr_t>(201)), nullptr, nullptr);
+            return answer;
+        };
+        SetFocus(owner);
+        HWND dlg = CreateDialogIndirectParamA(nullptr, &t, owner, LogProc, 0);
+        ASSERT_NE(dlg, nullptr);
+        test::PumpUntilIdle();
+        EXPECT_EQ(GetFocus() == edit, answer);
+        DestroyWindow(dlg);
+    }
+}
+
+// Enter on a focused push button clicks it; on a focused owner-drawn button it is the dialog's
+// default command (IDOK), as on a dialog whose first tab stop is a picture button.
+TEST_F(LoggedDialogTest, EnterOnAnOwnerDrawnButtonIsTheDefaultCommand) {
+    HWND owner = Parent();
+    DialogTemplate t;
+    t.cx = 120;
+    t.cy = 40;
+    t.style |= WS_VISIBLE;
+    t.items.push_back({"Button", "", 301, BS_OWNERDRAW | WS_TABSTOP, 0, 4, 4, 40, 14});
+    t.items.push_back({"Button", "B", 302, BS_PUSHBUTTON | WS_TABSTOP, 0, 50, 4, 40, 14});
+    std::vector<int> commands;
+    log.answer = [&](HWND, UINT m, WPARAM wp, LPARAM) -> INT_PTR {
+        if (m == WM_COMMAND) commands.push_back(LOWORD(wp));
+        return m == WM_INITDIALOG;
+    };
+    HWND dlg = CreateDialogIndirectParamA(nullptr, &t, owner, LogProc, 0);
+    ASSERT_NE(dlg, nullptr);
+    test::PumpUntilIdle();
+    ASSERT_EQ(GetFocus(), GetDlgItem(dlg, 301));
+    Press(dlg, VK_RETURN);
+    SetFocus(GetDlgItem(dlg, 302));
+    Press(dlg, VK_RETURN);
+    EXPECT_EQ(commands, (std::vector<int>{IDOK, 302}));
+    DestroyWindow(dlg);
+}
+
 TEST_F(LoggedDialogTest, CloseBoxMeansCancelUnlessHandled) {
     HWND owner = Parent();
     DialogTemplate t = SimpleTemplate();
@@ -418,14 +471,17 @@ TEST_F(DialogTest, MessageBoxLaysOutLinesAndButtons) {
                 img.width = wr.right - wr.left;
                 img.height = wr.bottom - wr.top;
                 for (int y = 0; y < img.height; ++y)
-                    for (int x = 0; x < img.width; ++x) img.pixels.push_back(screen.At(wr.left + x, wr.top + y));
+                    for (int x = 0; x < img.width; ++x)
+                        img.pixels.push_back(screen.At(wr.left + x, wr.top + y));
                 test::SaveBmp(img, out);
             }
             test::KeyDown(VK_RETURN);
         }});
-        EXPECT_EQ(MessageBoxA(owner, run ? "このゲームを保存しますか？\n保存しないと進行は失われます。" : "保存しますか？",
-                              "確認", MB_YESNO | MB_ICONQUESTION),
-                  IDYES);
+        EXPECT_EQ(
+            MessageBoxA(owner,
+                        run ? "このゲームを保存しますか？\n保存しないと進行は失われます。" : "保存しますか？",
+                        "確認", MB_YESNO | MB_ICONQUESTION),
+            IDYES);
     }
     EXPECT_GT(heights[1], heights[0]);
 }

@@ -88,5 +88,23 @@ TEST_F(CaptionTest, TitleRunsToTheFirstBoxOrTheCaptionsEnd) {
     }
 }
 
+// Created narrower than the minimum tracking size: a captioned window is widened to it, a window
+// with only a border (a popup menu) keeps its width.
+TEST_F(CaptionTest, OnlyCaptionedOrSizableWindowsStartAtTheMinimumSize) {
+    struct Case {
+        DWORD style;
+        int width;
+    };
+    for (const Case& c :
+         {Case{WS_POPUP | WS_BORDER, 80}, Case{WS_POPUP | WS_CAPTION, GetSystemMetrics(SM_CXMIN)},
+          Case{WS_POPUP | WS_THICKFRAME, GetSystemMetrics(SM_CXMIN)}}) {
+        HWND w = Make(c.style, 10, 10, 80, 40);
+        RECT r;
+        GetWindowRect(w, &r);
+        EXPECT_EQ(r.right - r.left, c.width) << std::hex << c.style;
+        DestroyWindow(w);
+    }
+}
+
 }  // namespace
 }  // namespace wmtest
