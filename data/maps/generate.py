@@ -94,7 +94,8 @@ name 四国境戦線
 size 40 30
 turns 60
 difficulty 3
-rules class 1
+# Options of rule class 1 as the rule editor stores them (production, replenishment, ...).
+rules options 01000100000000100110000000001100110 1
 text title 四国境戦線
 text subtitle 中央都市をめぐる四国の争い
 text news 大陸中央の交易都市をめぐり四つの国が兵を挙げた。\\n市民は南西の避難地へ逃れようとしている。
@@ -140,7 +141,8 @@ name 八国大陸
 size 120 120
 turns 200
 difficulty 5
-rules class 2
+# Options of rule class 2 as the rule editor stores them (production, replenishment, ...).
+rules options 01010111000000110110000000001101110 2
 text title 八国大陸
 text subtitle 八つの国の覇権争い
 text news 大陸の八つの国が覇権を争う。

@@ -18,6 +18,7 @@
 #include "mainwindow/startup.h"
 #include "rules/flow_thread.h"
 #include "screens/results_dialog.h"
+#include "windows/production_dialog.h"
 #include "tests/app/player_support.h"
 #include "w32/sys/hooks.h"
 #include "w32/wm/test.h"
@@ -86,6 +87,41 @@ bool HumansTurn(int turn) {
            g->Requests().waitingForPlayer && !Dialog();
 }
 
+// The map view as the player sees it: its window and geometry (read only, to aim the clicks).
+BRPCMapWindow* MapView() {
+    auto* main = dynamic_cast<BRPCMainWindow*>(kwCWindow::FromHandle(MainWindow()));
+    return main ? dynamic_cast<BRPCMapWindow*>(main->GetMapWindow()) : nullptr;
+}
+
+// The screen point at the centre of a hex's picture, or false when the hex is not in the view.
+bool HexOnScreen(int col, int row, POINT& p) {
+    BRPCMapWindow* map = MapView();
+    if (!map) return false;
+    const BRPCMapGeometry g = map->Geometry();
+    const BRPCViewPoint v = g.HexToPixel(col, row);
+    RECT client{};
+    GetClientRect(map->GetHandle(), &client);
+    p = POINT{v.x + g.cell / 2, v.y + g.cell / 2};
+    if (p.x < 0 || p.y < 0 || p.x >= client.right || p.y >= client.bottom) return false;
+    ClientToScreen(map->GetHandle(), &p);
+    return true;
+}
+
+void ClickHex(int col, int row) {
+    POINT p{};
+    if (!HexOnScreen(col, row, p)) {
+        ADD_FAILURE() << "hex (" << col << "," << row << ") is not in the map window's view";
+        return;
+    }
+    ClickAt(p.x, p.y);
+}
+
+// Whether the player's action or production phase waits with no command under way.
+bool HumansPhase(int turn, int phase) {
+    BRPCMapWindow* map = MapView();
+    return HumansTurn(turn) && Game()->TurnState().phase == phase && map && !map->IsCommandActive();
+}
+
 // Reads the briefing to its end (次へ on every page, the last one begins) until turn 1 waits.
 Step ReadBriefing(const std::string& what = "the briefing") {
     auto pokes = std::make_shared<int>(0);
@@ -124,14 +160,23 @@ std::vector<Step> StartDuel() {
     };
 }
 
-// Ends the human's turn with F12 and says yes to the question.
-std::vector<Step> EndTurn(int turn) {
+// Ends the human's turn: F12 in the action phase ends it without a question and the production
+// phase follows; F12 there asks whether to end the turn, answered はい.
+std::vector<Step> EndProduction(int turn) {
     return {
-        {"F12 in turn " + std::to_string(turn), [turn] { return HumansTurn(turn); },
-         [] { PressKey(VK_F12); }},
-        {"はい to the end-of-turn question", [] { return FindControl(Dialog(), "はい") != nullptr; },
+        {"F12 in the production phase of turn " + std::to_string(turn),
+         [turn] { return HumansPhase(turn, kPhaseProduction); }, [] { PressKey(VK_F12); }},
+        {"はい to the end-of-turn question",
+         [] { return FindControl(Dialog(), "ターンを終了します。よろしいですか？") && FindControl(Dialog(), "はい"); },
          [] { ClickWindow(FindControl(Dialog(), "はい")); }},
     };
+}
+
+std::vector<Step> EndTurn(int turn) {
+    std::vector<Step> steps = {{"F12 in the action phase of turn " + std::to_string(turn),
+                                [turn] { return HumansPhase(turn, kPhaseAction); }, [] { PressKey(VK_F12); }}};
+    for (Step& s : EndProduction(turn)) steps.push_back(std::move(s));
+    return steps;
 }
 
 // Waits for the human's next turn; a notice of the turn start (a dialog with one button) is
@@ -161,41 +206,6 @@ std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
     std::vector<Step> all;
     for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
-}
-
-// The map view as the player sees it: its window and geometry (read only, to aim the clicks).
-BRPCMapWindow* MapView() {
-    auto* main = dynamic_cast<BRPCMainWindow*>(kwCWindow::FromHandle(MainWindow()));
-    return main ? dynamic_cast<BRPCMapWindow*>(main->GetMapWindow()) : nullptr;
-}
-
-// The screen point at the centre of a hex's picture, or false when the hex is not in the view.
-bool HexOnScreen(int col, int row, POINT& p) {
-    BRPCMapWindow* map = MapView();
-    if (!map) return false;
-    const BRPCMapGeometry g = map->Geometry();
-    const BRPCViewPoint v = g.HexToPixel(col, row);
-    RECT client{};
-    GetClientRect(map->GetHandle(), &client);
-    p = POINT{v.x + g.cell / 2, v.y + g.cell / 2};
-    if (p.x < 0 || p.y < 0 || p.x >= client.right || p.y >= client.bottom) return false;
-    ClientToScreen(map->GetHandle(), &p);
-    return true;
-}
-
-void ClickHex(int col, int row) {
-    POINT p{};
-    if (!HexOnScreen(col, row, p)) {
-        ADD_FAILURE() << "hex (" << col << "," << row << ") is not in the map window's view";
-        return;
-    }
-    ClickAt(p.x, p.y);
-}
-
-// Whether the player's action or production phase waits with no command under way.
-bool HumansPhase(int turn, int phase) {
-    BRPCMapWindow* map = MapView();
-    return HumansTurn(turn) && Game()->TurnState().phase == phase && map && !map->IsCommandActive();
 }
 
 // A button of the troop command window (a tool window over the map), by its command: its
@@ -388,6 +398,65 @@ Step PageResults(std::shared_ptr<int> defeat) {
             nullptr};
 }
 
+// In the production phase: a click on an own factory opens the production dialog, a row of a
+// weapon the funds pay for (with no choice of arms) is clicked and then 生産. The new unit must
+// stand on the factory and the funds must have fallen by its price.
+std::vector<Step> ProduceAtFactory(int turn, BRPCHexPoint factory) {
+    struct Purchase {
+        int units = 0, funds = 0, weapon = -1, row = -1, price = 0;
+    };
+    auto p = std::make_shared<Purchase>();
+    auto dialog = [] { return dynamic_cast<BRPCProductionDialog*>(kwCWindow::FromHandle(Dialog())); };
+    constexpr int kList = 1000, kProduce = 1011;
+    return {
+        {"click the own factory in the production phase", [turn] { return HumansPhase(turn, kPhaseProduction); },
+         [p, factory] {
+             p->units = Game()->CountTroops(0);
+             p->funds = Game()->GetCountry(0).funds;
+             ClickHex(factory.col, factory.row);
+         }},
+        {"click an affordable weapon's row in the production dialog",
+         [dialog] { return dialog() && !dialog()->Weapons().empty(); },
+         [p, dialog] {
+             BRPCProductionDialog* d = dialog();
+             HWND list = GetDlgItem(d->GetHandle(), kList);
+             const int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+             for (int i = 0; i < n && p->row < 0; ++i) {
+                 const auto pos = static_cast<size_t>(SendMessageA(list, LB_GETITEMDATA, i, 0));
+                 const int weapon = d->Weapons()[pos];
+                 const BRPCWeapon& w = Game()->GetWeapon(weapon);
+                 const int price = ComputeProductionCost(w, Game()->GetCountry(0));
+                 if (!((d->ProducibleLayers() >> w.GetLayer()) & 1) || w.HasArmSetChoice() || price > p->funds)
+                     continue;
+                 RECT r{};
+                 SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+                 RECT client{};
+                 GetClientRect(list, &client);
+                 if (r.top < 0 || r.bottom > client.bottom) continue;  // scrolled out of sight
+                 *p = Purchase{p->units, p->funds, weapon, i, price};
+                 POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                 ClientToScreen(list, &at);
+                 ClickAt(at.x, at.y);
+             }
+             EXPECT_GE(p->row, 0) << "the production dialog offers no weapon the funds pay for";
+         }},
+        {"生産 in the production dialog",
+         [p, dialog] {
+             return dialog() && SendMessageA(GetDlgItem(dialog()->GetHandle(), kList), LB_GETCURSEL, 0, 0) == p->row;
+         },
+         [dialog] { ClickWindow(GetDlgItem(dialog()->GetHandle(), kProduce)); }},
+        {"the dialog closed with the unit produced", [turn] { return HumansPhase(turn, kPhaseProduction); },
+         [p, factory] {
+             EXPECT_EQ(Game()->CountTroops(0), p->units + 1) << "no unit was produced";
+             const int unit = UnitAt(factory.col, factory.row);
+             ASSERT_GE(unit, 0) << "no unit stands on the factory";
+             EXPECT_EQ(Game()->GetTroop(0, unit)->weapon, p->weapon) << "the unit is not of the weapon chosen";
+             EXPECT_GT(p->price, 0);
+             EXPECT_EQ(Game()->GetCountry(0).funds, p->funds - p->price) << "the funds did not fall by the price";
+         }},
+    };
+}
+
 std::string SavePath() { return "\\tmp\\brk_app_" + std::to_string(::getpid()) + "\\wholerun.hxd"; }
 
 TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
@@ -429,9 +498,8 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
              EXPECT_LT(after, *strengthBefore) << "the attack did no harm";
              PressKey(VK_F12);
          }},
-        {"はい to the end-of-turn question", [] { return FindControl(Dialog(), "はい") != nullptr; },
-         [] { ClickWindow(FindControl(Dialog(), "はい")); }},
     };
+    std::vector<Step> production1 = Join({ProduceAtFactory(1, BRPCHexPoint{3, 2}), EndProduction(1)});
     // Turn 2: saved, the infantry sent off elsewhere, the save loaded back (the infantry stands
     // where it stood when saved), then the infantry on toward the bridge.
     std::vector<Step> save = {
@@ -477,6 +545,7 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
                         infantry1,
                         attack,
                         afterAttack,
+                        production1,
                         {NextTurn(2)},
                         save,
                         saveDialog,
