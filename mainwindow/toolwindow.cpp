@@ -63,16 +63,7 @@ void Enable(kwCBitmapButton* button, bool enabled) {
 
 BRPCToolWindow::BRPCToolWindow(BRPCMainWindow& owner)
     : kwCWindow(kClassName, &owner, nullptr), owner_(owner) {
-    std::string path;
-    MakeDataPath(path, owner_.Game().GetProgramFolder(), "tool_bg.bmp", 2);
-    try {
-        auto picture = std::make_unique<kwCBitmap>();
-        picture->LoadFile(path.c_str());
-        background_ = std::move(picture);
-    } catch (kwCError* error) {
-        error->Show(nullptr, nullptr);
-        delete error;
-    }
+    background_ = LoadInfoPictureReporting(owner_.Game(), "tool_bg.bmp");
     CreateControls();
 }
 

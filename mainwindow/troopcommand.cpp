@@ -59,16 +59,7 @@ std::vector<BRPCTroopCommandButton> BRPCTroopCommandWindow::PresentButtons(bool 
 
 BRPCTroopCommandWindow::BRPCTroopCommandWindow(BRPCMainWindow& main, const BRPCTroopCommandSetup& setup)
     : kwCWindow(kClassName, setup.map, nullptr), main_(main), setup_(setup) {
-    std::string path;
-    MakeDataPath(path, main_.Game().GetProgramFolder(), "com_bg.bmp", 2);
-    try {
-        auto picture = std::make_unique<kwCBitmap>();
-        picture->LoadFile(path.c_str());
-        background_ = std::move(picture);
-    } catch (kwCError* error) {
-        error->Show(nullptr, nullptr);
-        delete error;
-    }
+    background_ = LoadInfoPictureReporting(main_.Game(), "com_bg.bmp");
     CreateControls();
 }
 

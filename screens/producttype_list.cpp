@@ -162,14 +162,7 @@ int BRPCProductListDialog::OnInitDialog() {
     int w = 0, h = 0;
     WindowSizeForClient(hwnd, 480, 480, w, h);
     int x = 0, y = 0;
-    if (HWND owner = GetParent(hwnd)) {
-        RECT client{};
-        GetClientRect(owner, &client);
-        POINT o{0, 0};
-        ClientToScreen(owner, &o);
-        x = o.x + (client.right - w) / 2;
-        y = o.y + (client.bottom - h) / 2;
-    }
+    CentreOnClient(GetParent(hwnd), w, h, x, y);
     MoveInWorkArea(x, y, w, h, false, 1);
     RestorePlacement("ProductList", false, false);
     for (int s = 0; s < kUserProductTypeCount; ++s) {
@@ -324,23 +317,11 @@ int BRPCProductListDialog::OnCommand(kwCMessage* msg, int id, int code) {
 }
 
 int BRPCProductListDialog::OnMessage(kwCMessage* msg) {
+    if (PaintFromPicture(*this, msg, background.get(), false)) return 1;
     switch (msg->msg) {
         case WM_DESTROY:
             SavePlacement("ProductList");
             return kwCDialog::OnMessage(msg);
-        case WM_PAINT: {
-            kwCPaintDC dc(hwnd);
-            if (background) dc.DrawBitmap(0, 0, background->GetHandle(), RECT{0, 0, 480, 480});
-            return 1;
-        }
-        case WM_ERASEBKGND: {
-            RECT r{};
-            if (background && GetUpdateRect(hwnd, &r, FALSE))
-                kwCDC(reinterpret_cast<HDC>(msg->wParam))
-                    .DrawBitmap(r.left, r.top, background->GetHandle(), r);
-            msg->result = 1;
-            return 1;
-        }
         case WM_NCHITTEST:
             msg->result = HTCAPTION;
             return 1;

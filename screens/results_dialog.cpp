@@ -211,14 +211,7 @@ int BRPCResultDialog::OnInitDialog() {
     int w = 0, h = 0;
     WindowSizeForClient(hwnd, kWidth, kHeight, w, h);
     int x = 0, y = 0;
-    if (HWND owner = GetParent(hwnd)) {
-        RECT client{};
-        GetClientRect(owner, &client);
-        POINT o{0, 0};
-        ClientToScreen(owner, &o);
-        x = o.x + (client.right - w) / 2;
-        y = o.y + (client.bottom - h) / 2;
-    }
+    CentreOnClient(GetParent(hwnd), w, h, x, y);
     MoveInWorkArea(x, y, w, h, false, 1);
     try {
         display = std::make_unique<BRPCResultDisplay>(hwnd, BmpPath(""));

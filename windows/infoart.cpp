@@ -84,6 +84,18 @@ std::unique_ptr<kwCBitmap> LoadInfoPicture(const BRPCGame& game, const char* nam
     return bitmap;
 }
 
+std::unique_ptr<kwCBitmap> LoadInfoPictureReporting(const BRPCGame& game, const char* name) {
+    auto bitmap = std::make_unique<kwCBitmap>();
+    try {
+        bitmap->LoadFile(PicturePath(game, name).c_str());
+    } catch (kwCError* error) {
+        error->Show(nullptr, nullptr);
+        delete error;
+        return nullptr;
+    }
+    return bitmap;
+}
+
 std::unique_ptr<kwCBitmap> LoadInfoPicture(const BRPCGame& game, const char* name, const RECT& rect) {
     auto whole = LoadInfoPicture(game, name);
     return CutInfoPicture(whole.get(), rect);

@@ -45,6 +45,8 @@ enum : int { kShareCategory = 2, kShareUnit32 = 7, kShareMinkan32 = 8, kSharePan
 // that cannot be read gives null (its error is dropped: the window then draws nothing).
 std::unique_ptr<kwCBitmap> LoadInfoPicture(const BRPCGame& game, const char* name);
 std::unique_ptr<kwCBitmap> LoadInfoPicture(const BRPCGame& game, const char* name, const w32::RECT& rect);
+// The same, but a file that cannot be read shows its error (for windows the player needs).
+std::unique_ptr<kwCBitmap> LoadInfoPictureReporting(const BRPCGame& game, const char* name);
 // A new picture of the cell rect of whole; null when whole is null or the cell lies outside it.
 std::unique_ptr<kwCBitmap> CutInfoPicture(const kwCBitmap* whole, const w32::RECT& rect);
 // A copy of a picture of the same size (null for null).

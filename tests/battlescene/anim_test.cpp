@@ -432,6 +432,14 @@ BattleOutcome Play(Fixture& F, std::mt19937& rng, bool latePasses) {
     return out;
 }
 
+// Instrumented builds run many times slower: they take every eighth pair (still every category
+// and every animation type, each with an eighth of the others).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kPairStride = 8;
+#else
+constexpr int kPairStride = 1;
+#endif
+
 // Every category against every animation type, as shooter and as target, with generated
 // records: nothing is written outside a surface, every hit is booked at most once, the losses
 // shown are those of the record, and a hit that is not shown is reported.
@@ -440,6 +448,7 @@ TEST(AnimBattle, EveryCategoryAndAnimationTypeAddsUpToTheRecord) {
     std::map<std::pair<int, int>, int> missedPairs;  // (target category, shooter type)
     for (int category = 0; category < kCvCategoryCount; ++category)
         for (int type = 0; type < kCvAnimationTypes; ++type) {
+            if ((category + type) % kPairStride != 0) continue;
             std::mt19937 rng(static_cast<unsigned>(category * 131 + type));
             std::vector<BRCVUnitRecord> units(3);
             units[1].category = category;

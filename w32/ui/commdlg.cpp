@@ -36,10 +36,6 @@ struct FileDlg {
     HWND child = nullptr;
 };
 
-std::string Join(const std::string& folder, const std::string& name) {
-    return folder.empty() ? name : folder + "\\" + name;
-}
-
 bool Exists(const std::string& path, bool folder) {
     DWORD a = GetFileAttributesA(path.empty() ? "." : path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && ((a & FILE_ATTRIBUTE_DIRECTORY) != 0) == folder;
@@ -51,6 +47,13 @@ size_t LastSeparator(const std::string& s) {
     for (size_t i = 0; i < s.size(); i += cp::CharLength(s, i))
         if (s[i] == '\\' || s[i] == '/') at = i;
     return at;
+}
+
+// A folder and a name in it; a folder written with its closing separator gets no second one.
+std::string Join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (LastSeparator(folder) == folder.size() - 1) return folder + name;
+    return folder + "\\" + name;
 }
 
 std::vector<std::pair<std::string, std::string>> ParseFilter(LPCSTR f) {

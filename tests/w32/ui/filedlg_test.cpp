@@ -207,6 +207,23 @@ TEST_F(FileDialogTest, UpFromAFolderWithAClosingSeparator) {
     EXPECT_FALSE(GetOpenFileNameA(&o));
 }
 
+// A starting folder written with its closing separator (as the settings keep it) joins the typed
+// name with one separator.
+TEST_F(FileDialogTest, AFolderWithAClosingSeparatorJoinsTheNameOnce) {
+    owner = Parent();
+    OPENFILENAMEA o = Ofn();
+    const std::string start = folder + "\\";
+    o.lpstrInitialDir = start.c_str();
+    Script({[&] {
+        HWND dlg = GetActiveWindow();
+        SetDlgItemTextA(dlg, kFileDlgName, "one.hxm");
+        PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    }});
+    ASSERT_TRUE(GetOpenFileNameA(&o));
+    EXPECT_EQ(std::string(file), folder + "\\one.hxm");
+    EXPECT_EQ(o.nFileOffset, folder.size() + 1);
+}
+
 TEST_F(FileDialogTest, PolicyAnswersInsteadOfShowing) {
     SetFileDialogPolicy([](bool save, OPENFILENAMEA* o) {
         std::snprintf(o->lpstrFile, o->nMaxFile, "%s", save ? "s.hxm" : "o.hxm");
