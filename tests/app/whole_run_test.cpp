@@ -128,6 +128,12 @@ bool HumansPhase(int turn, int phase) {
     return HumansTurn(turn) && Game()->TurnState().phase == phase && map && !map->IsCommandActive();
 }
 
+std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
+    std::vector<Step> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
 // Reads the briefing to its end (次へ on every page, the last one begins) until turn 1 waits.
 Step ReadBriefing(const std::string& what = "the briefing") {
     auto pokes = std::make_shared<int>(0);
@@ -166,23 +172,40 @@ std::vector<Step> StartDuel() {
     };
 }
 
-// Ends the human's turn: F12 in the action phase ends it without a question and the production
-// phase follows; F12 there asks whether to end the turn, answered はい.
-std::vector<Step> EndProduction(int turn) {
-    return {
-        {"F12 in the production phase of turn " + std::to_string(turn),
-         [turn] { return HumansPhase(turn, kPhaseProduction); }, [] { PressKey(VK_F12); }},
-        {"はい to the end-of-turn question",
-         [] { return FindControl(Dialog(), "ターンを終了します。よろしいですか？") && FindControl(Dialog(), "はい"); },
-         [] { ClickWindow(FindControl(Dialog(), "はい")); }},
-    };
+// Ends the human's turn. With production (rule 33) F12 in the action phase ends that phase
+// without a question and the production phase follows, where F12 asks whether to end the turn;
+// without it (a campaign) the action phase's F12 asks. The question is answered はい.
+std::vector<Step> EndTurnQuestion() {
+    return {{"はい to 'ターンを終了します。よろしいですか？'",
+             [] {
+                 return FindControl(Dialog(), "ターンを終了します。よろしいですか？") &&
+                        FindControl(Dialog(), "はい");
+             },
+             [] { ClickWindow(FindControl(Dialog(), "はい")); }}};
 }
 
-std::vector<Step> EndTurn(int turn) {
+std::vector<Step> EndProduction(int turn) {
+    return Join({{{"F12 in the production phase of turn " + std::to_string(turn),
+                   [turn] { return HumansPhase(turn, kPhaseProduction); }, [] { PressKey(VK_F12); }}},
+                 EndTurnQuestion()});
+}
+
+// F12 in the action phase; with production the phase then changes with no question asked.
+std::vector<Step> EndAction(int turn, bool production) {
     std::vector<Step> steps = {{"F12 in the action phase of turn " + std::to_string(turn),
-                                [turn] { return HumansPhase(turn, kPhaseAction); }, [] { PressKey(VK_F12); }}};
-    for (Step& s : EndProduction(turn)) steps.push_back(std::move(s));
+                                [turn] { return HumansPhase(turn, kPhaseAction); },
+                                [] { PressKey(VK_F12); }}};
+    if (!production) return Join({steps, EndTurnQuestion()});
+    steps.push_back(
+        {"the production phase of turn " + std::to_string(turn) + " with no question asked",
+         [turn] { return Dialog() || HumansPhase(turn, kPhaseProduction); },
+         [] { EXPECT_EQ(Dialog(), nullptr) << "a question ended the action phase:\n"
+                                           << DescribeScreen(); }});
     return steps;
+}
+
+std::vector<Step> EndTurn(int turn, bool production) {
+    return production ? Join({EndAction(turn, true), EndProduction(turn)}) : EndAction(turn, false);
 }
 
 // Waits for the human's next turn; a notice of the turn start (a dialog with one button) is
@@ -206,12 +229,6 @@ std::vector<Step> Quit() {
         {"いいえ to saving the game", [] { return FindControl(Dialog(), "いいえ") != nullptr; },
          [] { ClickWindow(FindControl(Dialog(), "いいえ")); }, true},
     };
-}
-
-std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
-    std::vector<Step> all;
-    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
 }
 
 // A button of the troop command window (a tool window over the map), by its command: its
@@ -293,19 +310,38 @@ std::vector<Step> MoveToward(int turn, std::shared_ptr<BRPCHexPoint> from, BRPCH
     };
 }
 
+// A unit by its list and slot; list -1 for none.
+struct UnitRef {
+    int list = -1, index = -1;
+};
+
+// The computer's unit standing on a hex (with stacking the hex may hold the attacker too).
+UnitRef EnemyAt(BRPCHexPoint hex) {
+    std::vector<BRPCHexTroop> troops;
+    Game()->CollectTroopsAtHex(hex.col, hex.row, troops);
+    for (const BRPCHexTroop& t : troops)
+        if (t.list != 0) return UnitRef{t.list, t.index};
+    return UnitRef{};
+}
+
+// The strength of a unit, 0 once it is destroyed.
+int StrengthOf(const UnitRef& unit) {
+    const BRPCTroop* t = unit.list >= 0 ? Game()->GetTroop(unit.list, unit.index) : nullptr;
+    return t && t->state != 0 ? t->strength : 0;
+}
+
 // Moves the unit on a hex toward an enemy and attacks it through the attack preview: 戦闘 in
 // the troop command window, a click on the enemy's hex, the preview's attack button (the left of
-// its two buttons). *strengthBefore records the enemy's strength before the attack.
+// its two buttons). *enemyUnit and *strengthBefore record the enemy and its strength before.
 std::vector<Step> AttackFrom(int turn, std::shared_ptr<BRPCHexPoint> from, BRPCHexPoint enemy,
-                             std::shared_ptr<BRPCHexPoint> reached, std::shared_ptr<int> strengthBefore) {
+                             std::shared_ptr<BRPCHexPoint> reached, std::shared_ptr<UnitRef> enemyUnit,
+                             std::shared_ptr<int> strengthBefore) {
     std::vector<Step> steps = MoveToward(turn, from, enemy, reached);
     steps.back() = {"戦闘 in the troop command window",
                     [] { return TroopCommandButton(kFightButton) != nullptr; },
-                    [enemy, strengthBefore] {
-                        std::vector<BRPCHexTroop> troops;
-                        Game()->CollectTroopsAtHex(enemy.col, enemy.row, troops);
-                        *strengthBefore =
-                            troops.empty() ? -1 : Game()->GetTroop(troops[0].list, troops[0].index)->strength;
+                    [enemy, enemyUnit, strengthBefore] {
+                        *enemyUnit = EnemyAt(enemy);
+                        *strengthBefore = StrengthOf(*enemyUnit);
                         ClickWindow(TroopCommandButton(kFightButton));
                     }};
     steps.push_back({"click the enemy's hex",
@@ -351,7 +387,7 @@ std::vector<Step> FileDialog(const std::string& caption, const std::string& butt
 }
 
 TEST_F(WholeRun, ADuelFromTheOpeningThroughATurnAgainstTheComputerToTheEnd) {
-    Script script(Join({StartDuel(), EndTurn(1), {NextTurn(2)}, Quit()}));
+    Script script(Join({StartDuel(), EndTurn(1, true), {NextTurn(2)}, Quit()}));
     EXPECT_EQ(RunProgram(script), 0);
     EXPECT_TRUE(script.Finished()) << "the program ended while the script waited at '" << script.Waiting()
                                    << "'\n"
@@ -404,10 +440,11 @@ Step PageResults(std::shared_ptr<int> defeat) {
             nullptr};
 }
 
-// In the production phase: a click on an own factory opens the production dialog, a row of a
-// weapon the funds pay for (with no choice of arms) is clicked and then 生産. The new unit must
-// stand on the factory and the funds must have fallen by its price.
-std::vector<Step> ProduceAtFactory(int turn, BRPCHexPoint factory) {
+// In the production phase: a click on an own factory opens the production dialog, the row of
+// the named weapon is clicked and then 生産. The new unit must stand on the factory, be of that
+// weapon, and the funds must have fallen by its price. *unit receives the new unit's hex.
+std::vector<Step> ProduceAtFactory(int turn, BRPCHexPoint factory, const std::string& weaponName,
+                                   std::shared_ptr<BRPCHexPoint> unit) {
     struct Purchase {
         int units = 0, funds = 0, weapon = -1, row = -1, price = 0;
     };
@@ -415,50 +452,62 @@ std::vector<Step> ProduceAtFactory(int turn, BRPCHexPoint factory) {
     auto dialog = [] { return dynamic_cast<BRPCProductionDialog*>(kwCWindow::FromHandle(Dialog())); };
     constexpr int kList = 1000, kProduce = 1011;
     return {
-        {"click the own factory in the production phase", [turn] { return HumansPhase(turn, kPhaseProduction); },
+        {"click the own factory in the production phase",
+         [turn] { return HumansPhase(turn, kPhaseProduction); },
          [p, factory] {
              p->units = Game()->CountTroops(0);
              p->funds = Game()->GetCountry(0).funds;
              ClickHex(factory.col, factory.row);
          }},
-        {"click an affordable weapon's row in the production dialog",
-         [dialog] { return dialog() && !dialog()->Weapons().empty(); },
-         [p, dialog] {
+        {"click the row of " + weaponName + " in the production dialog",
+         [dialog] {
+             BRPCProductionDialog* d = dialog();
+             return d && SendMessageA(GetDlgItem(d->GetHandle(), kList), LB_GETCOUNT, 0, 0) > 0;
+         },
+         [p, dialog, weaponName] {
              BRPCProductionDialog* d = dialog();
              HWND list = GetDlgItem(d->GetHandle(), kList);
              const int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+             RECT client{};
+             GetClientRect(list, &client);
              for (int i = 0; i < n && p->row < 0; ++i) {
                  const auto pos = static_cast<size_t>(SendMessageA(list, LB_GETITEMDATA, i, 0));
+                 if (pos >= d->Weapons().size()) continue;
                  const int weapon = d->Weapons()[pos];
                  const BRPCWeapon& w = Game()->GetWeapon(weapon);
-                 const int price = ComputeProductionCost(w, Game()->GetCountry(0));
-                 if (!((d->ProducibleLayers() >> w.GetLayer()) & 1) || w.HasArmSetChoice() || price > p->funds)
-                     continue;
+                 if (std::string(w.name, strnlen(w.name, sizeof w.name)) != weaponName) continue;
+                 // Scrolled into sight with the list's scroll bar first when below its bottom.
                  RECT r{};
-                 SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
-                 RECT client{};
-                 GetClientRect(list, &client);
-                 if (r.top < 0 || r.bottom > client.bottom) continue;  // scrolled out of sight
-                 *p = Purchase{p->units, p->funds, weapon, i, price};
+                 for (int k = 0; k < n; ++k) {
+                     SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+                     if (r.bottom <= client.bottom) break;
+                     SendMessageA(list, WM_VSCROLL, SB_LINEDOWN, 0);
+                 }
+                 *p =
+                     Purchase{p->units, p->funds, weapon, i, ComputeProductionCost(w, Game()->GetCountry(0))};
                  POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
                  ClientToScreen(list, &at);
                  ClickAt(at.x, at.y);
              }
-             EXPECT_GE(p->row, 0) << "the production dialog offers no weapon the funds pay for";
+             EXPECT_GE(p->row, 0) << "the production dialog offers no " << weaponName;
          }},
-        {"生産 in the production dialog",
+        {"生産 in the production dialog (the row of the weapon chosen)",
          [p, dialog] {
-             return dialog() && SendMessageA(GetDlgItem(dialog()->GetHandle(), kList), LB_GETCURSEL, 0, 0) == p->row;
+             return dialog() &&
+                    SendMessageA(GetDlgItem(dialog()->GetHandle(), kList), LB_GETCURSEL, 0, 0) == p->row;
          },
          [dialog] { ClickWindow(GetDlgItem(dialog()->GetHandle(), kProduce)); }},
-        {"the dialog closed with the unit produced", [turn] { return HumansPhase(turn, kPhaseProduction); },
-         [p, factory] {
+        {"the production dialog closed with the unit produced",
+         [turn] { return HumansPhase(turn, kPhaseProduction); },
+         [p, factory, unit] {
              EXPECT_EQ(Game()->CountTroops(0), p->units + 1) << "no unit was produced";
-             const int unit = UnitAt(factory.col, factory.row);
-             ASSERT_GE(unit, 0) << "no unit stands on the factory";
-             EXPECT_EQ(Game()->GetTroop(0, unit)->weapon, p->weapon) << "the unit is not of the weapon chosen";
+             const int at = UnitAt(factory.col, factory.row);
+             ASSERT_GE(at, 0) << "no unit stands on the factory";
+             EXPECT_EQ(Game()->GetTroop(0, at)->weapon, p->weapon) << "the unit is not of the weapon chosen";
              EXPECT_GT(p->price, 0);
-             EXPECT_EQ(Game()->GetCountry(0).funds, p->funds - p->price) << "the funds did not fall by the price";
+             EXPECT_EQ(Game()->GetCountry(0).funds, p->funds - p->price)
+                 << "the funds did not fall by the price";
+             *unit = factory;
          }},
     };
 }
@@ -468,13 +517,14 @@ std::string SavePath() { return "\\tmp\\brk_app_" + std::to_string(::getpid()) +
 TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
     auto tank = std::make_shared<BRPCHexPoint>(BRPCHexPoint{3, 1});
     auto infantry = std::make_shared<BRPCHexPoint>(BRPCHexPoint{10, 1});
+    auto recruit = std::make_shared<BRPCHexPoint>();
     auto reached = std::make_shared<BRPCHexPoint>();
     auto moved = std::make_shared<BRPCHexPoint>();
     auto tankIndex = std::make_shared<int>(-1), infantryIndex = std::make_shared<int>(-1);
     auto newsSeen = std::make_shared<bool>(false);
     auto bridgeOwner = std::make_shared<int>(-1);
     auto defeat = std::make_shared<int>(-1);
-    const BRPCHexPoint bridge{5, 4};
+    const BRPCHexPoint bridge{5, 4}, factory{3, 2};
 
     // Turn 1: the tank to the bridge (it bars the computer's way), the infantry toward it, the
     // fighter at (4,3) attacks the computer's helicopter at (2,6).
@@ -490,24 +540,21 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
         ClickHex(infantry->col, infantry->row);
     };
     auto fighter = std::make_shared<BRPCHexPoint>(BRPCHexPoint{4, 3});
+    auto heliUnit = std::make_shared<UnitRef>();
     auto strengthBefore = std::make_shared<int>(-1);
     const BRPCHexPoint heli{2, 6};
-    std::vector<Step> attack = AttackFrom(1, fighter, heli, reached, strengthBefore);
-    std::vector<Step> afterAttack = {
-        {"F12 to end turn 1 after the attack", [] { return HumansPhase(1, kPhaseAction); },
-         [heli, strengthBefore] {
-             std::vector<BRPCHexTroop> troops;
-             Game()->CollectTroopsAtHex(heli.col, heli.row, troops);
-             const int after =
-                 troops.empty() ? 0 : Game()->GetTroop(troops[0].list, troops[0].index)->strength;
-             EXPECT_GT(*strengthBefore, 0) << "no enemy stood on the attacked hex";
-             EXPECT_LT(after, *strengthBefore) << "the attack did no harm";
-             PressKey(VK_F12);
-         }},
+    std::vector<Step> attack = AttackFrom(1, fighter, heli, reached, heliUnit, strengthBefore);
+    std::vector<Step> afterAttack = EndAction(1, true);
+    afterAttack.front().act = [heliUnit, strengthBefore] {
+        EXPECT_GT(*strengthBefore, 0) << "no enemy stood on the attacked hex";
+        EXPECT_LT(StrengthOf(*heliUnit), *strengthBefore) << "the attack did no harm";
+        PressKey(VK_F12);
     };
-    std::vector<Step> production1 = Join({ProduceAtFactory(1, BRPCHexPoint{3, 2}), EndProduction(1)});
+    // The production phase: an infantry company bought at the factory, to take the bridge.
+    std::vector<Step> production1 = Join({ProduceAtFactory(1, factory, "歩兵", recruit), EndProduction(1)});
     // Turn 2: saved, the infantry sent off elsewhere, the save loaded back (the infantry stands
-    // where it stood when saved), then the infantry on toward the bridge.
+    // where it stood when saved); then the tank leaves the bridge southward and the new infantry
+    // takes it (占領), which wins the game.
     std::vector<Step> save = {
         {"open ファイル to save", [] { return HumansPhase(2, kPhaseAction); }, [] { PressKey('F', true); }},
         {"choose 名前を付けてｹﾞｰﾑ保存", [] { return true; }, [] { PressKey('A'); }},
@@ -533,15 +580,17 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
     };
     // The load dialog opens in the folder last saved to: the name alone is typed.
     std::vector<Step> loadDialog = FileDialog("ｹﾞｰﾑを再開する", "開く", "wholerun.hxd");
-    std::vector<Step> turn2 = MoveToward(2, infantry, bridge, reached);
+    std::vector<Step> turn2 = MoveToward(2, tank, BRPCHexPoint{5, 8}, reached);
     turn2.front().act = [tank, infantry, tankIndex, infantryIndex] {
         EXPECT_EQ(UnitHex(*infantryIndex), *infantry) << "the loaded game is not the saved one";
         EXPECT_EQ(UnitHex(*tankIndex), *tank) << "the loaded game is not the saved one";
-        ClickHex(infantry->col, infantry->row);
+        ClickHex(tank->col, tank->row);
     };
-    // Turn 3: the tank leaves the bridge southward and the infantry takes it (占領).
-    std::vector<Step> turn3 =
-        Join({MoveToward(3, tank, BRPCHexPoint{5, 8}, reached), MoveToward(3, infantry, bridge, reached)});
+    std::vector<Step> take = MoveToward(2, recruit, bridge, reached);
+    take.front().act = [tank, bridge, recruit] {
+        EXPECT_NE(*tank, bridge) << "the tank did not leave the bridge";
+        ClickHex(recruit->col, recruit->row);
+    };
     std::vector<Step> end = {
         PlayToTheEnd(newsSeen, bridgeOwner),
         PageResults(defeat),
@@ -559,9 +608,7 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
                         load,
                         loadDialog,
                         turn2,
-                        EndTurn(2),
-                        {NextTurn(3)},
-                        turn3,
+                        take,
                         end,
                         Quit()}),
                   60);
@@ -625,10 +672,10 @@ TEST_F(WholeRun, ACampaignsFirstStageWonCarriesOverIntoTheSecondStagesBriefingAn
     Script script(Join({start,
                         turn1,
                         infantry1,
-                        EndTurn(1),
+                        EndTurn(1, false),
                         {NextTurn(2)},
                         turn2,
-                        EndTurn(2),
+                        EndTurn(2, false),
                         {NextTurn(3)},
                         turn3,
                         end,
