@@ -440,8 +440,9 @@ Step PageResults(std::shared_ptr<int> defeat) {
             nullptr};
 }
 
-// In the production phase: a click on an own factory opens the production dialog, the row of
-// the named weapon is clicked and then 生産. The new unit must stand on the factory, be of that
+// In the production phase: a click on an own factory opens the production dialog, the list is
+// sorted by price with a click on its header, the row of the named weapon is clicked and then
+// 生産. The new unit must stand on the factory, be of that
 // weapon, and the funds must have fallen by its price. *unit receives the new unit's hex.
 std::vector<Step> ProduceAtFactory(int turn, BRPCHexPoint factory, const std::string& weaponName,
                                    std::shared_ptr<BRPCHexPoint> unit) {
@@ -450,7 +451,7 @@ std::vector<Step> ProduceAtFactory(int turn, BRPCHexPoint factory, const std::st
     };
     auto p = std::make_shared<Purchase>();
     auto dialog = [] { return dynamic_cast<BRPCProductionDialog*>(kwCWindow::FromHandle(Dialog())); };
-    constexpr int kList = 1000, kProduce = 1011;
+    constexpr int kList = 1000, kProduce = 1011, kPriceHeader = 1016;
     return {
         {"click the own factory in the production phase",
          [turn] { return HumansPhase(turn, kPhaseProduction); },
@@ -459,10 +460,28 @@ std::vector<Step> ProduceAtFactory(int turn, BRPCHexPoint factory, const std::st
              p->funds = Game()->GetCountry(0).funds;
              ClickHex(factory.col, factory.row);
          }},
-        {"click the row of " + weaponName + " in the production dialog",
+        {"click the price header of the production dialog (cheapest first)",
          [dialog] {
              BRPCProductionDialog* d = dialog();
-             return d && SendMessageA(GetDlgItem(d->GetHandle(), kList), LB_GETCOUNT, 0, 0) > 0;
+             return d && SendMessageA(GetDlgItem(d->GetHandle(), kList), LB_GETCOUNT, 0, 0) > 0 &&
+                    GetDlgItem(d->GetHandle(), kPriceHeader);
+         },
+         [dialog] { ClickWindow(GetDlgItem(dialog()->GetHandle(), kPriceHeader)); }},
+        {"click the row of " + weaponName + " in the production dialog (the list in price order)",
+         [dialog] {
+             BRPCProductionDialog* d = dialog();
+             if (!d) return false;
+             HWND list = GetDlgItem(d->GetHandle(), kList);
+             const int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+             int last = 0;
+             for (int i = 0; i < n; ++i) {
+                 const auto pos = static_cast<size_t>(SendMessageA(list, LB_GETITEMDATA, i, 0));
+                 if (pos >= d->Weapons().size()) return false;
+                 const int price = Game()->GetWeapon(d->Weapons()[pos]).price;
+                 if (price < last) return false;
+                 last = price;
+             }
+             return n > 0;
          },
          [p, dialog, weaponName] {
              BRPCProductionDialog* d = dialog();
@@ -476,12 +495,11 @@ std::vector<Step> ProduceAtFactory(int turn, BRPCHexPoint factory, const std::st
                  const int weapon = d->Weapons()[pos];
                  const BRPCWeapon& w = Game()->GetWeapon(weapon);
                  if (std::string(w.name, strnlen(w.name, sizeof w.name)) != weaponName) continue;
-                 // Scrolled into sight with the list's scroll bar first when below its bottom.
                  RECT r{};
-                 for (int k = 0; k < n; ++k) {
-                     SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
-                     if (r.bottom <= client.bottom) break;
-                     SendMessageA(list, WM_VSCROLL, SB_LINEDOWN, 0);
+                 SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+                 if (r.top < 0 || r.bottom > client.bottom) {
+                     ADD_FAILURE() << "the row of " << weaponName << " is out of the list's sight";
+                     return;
                  }
                  *p =
                      Purchase{p->units, p->funds, weapon, i, ComputeProductionCost(w, Game()->GetCountry(0))};
@@ -643,6 +661,12 @@ TEST_F(WholeRun, ACampaignsFirstStageWonCarriesOverIntoTheSecondStagesBriefingAn
     auto tankName = std::make_shared<std::string>();
     std::vector<Step> turn1 = MoveToward(1, tank, bridge, reached);
     turn1.front().act = [tank, firstMap, tankName] {
+        // The first stage plays under the duel's own rule options; production (rule 33) reads
+        // off while a campaign is played, so F12 ends the turn with no production phase.
+        const std::string duelRules = "00000000000000100110000000001100110";
+        for (int i = 0; i < kRuleCount; ++i)
+            EXPECT_EQ(Game()->GetRuleRaw(i), duelRules[static_cast<size_t>(i)] - '0') << "rule " << i;
+        EXPECT_EQ(Game()->GetRule(33), 0);
         *tankName = Game()->GetTroop(0, UnitAt(3, 1))->name;
         *firstMap = std::to_string(Game()->MapWidth()) + "x" + std::to_string(Game()->MapHeight());
         ClickHex(tank->col, tank->row);
