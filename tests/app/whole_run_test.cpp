@@ -122,10 +122,23 @@ void ClickHex(int col, int row) {
     ClickAt(p.x, p.y);
 }
 
+// The tool window's button that ends the phase is shown and enabled: the window has taken the
+// phase in. Showing a picture button drops the mouse input that waits in the queue, so a click on
+// the map made before that would be lost.
+bool PhaseButtonReady(int phase) {
+    const std::vector<HWND> tools = ControlsTopDown(MainWindow(), "BRPC_TOOLWINDOW_CNAME");
+    if (tools.empty()) return true;  // the player closed it
+    constexpr int kEndActionPhase = 1012, kEndTurn = 1013;
+    HWND button =
+        GetDlgItem(tools.front(), phase == kPhaseAction && Game()->GetRule(33) ? kEndActionPhase : kEndTurn);
+    return button && IsWindowVisible(button) && IsWindowEnabled(button);
+}
+
 // Whether the player's action or production phase waits with no command under way.
 bool HumansPhase(int turn, int phase) {
     BRPCMapWindow* map = MapView();
-    return HumansTurn(turn) && Game()->TurnState().phase == phase && map && !map->IsCommandActive();
+    return HumansTurn(turn) && Game()->TurnState().phase == phase && map && !map->IsCommandActive() &&
+           PhaseButtonReady(phase);
 }
 
 std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
