@@ -1,9 +1,9 @@
 // The whole program from its own entry, played by scripted input only: the opening, the title,
 // a new game on the duel map or a new campaign from the menu, the briefing, units moved and an
 // attack made with the mouse on the map, a unit bought at a factory through the production
-// dialog, turns against the computer ended with F12, a save and
-// a load through the file dialogs, the game won, the ending news and the results report, and
-// the end of the program through the menu. The game is only read, for the checks and to aim.
+// dialog, turns against the computer ended with F12, a save and a load through the file dialogs,
+// the game won, the ending news and the results report, and the end of the program through the
+// menu. The game is only read, for the checks and to aim.
 #include <unistd.h>
 
 #include <algorithm>
