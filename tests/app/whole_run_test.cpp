@@ -12,6 +12,7 @@
 
 #include "app/winmain.h"
 #include "framework/application.h"
+#include "framework/profile.h"
 #include "game/game.h"
 #include "mainwindow/main_messages.h"
 #include "mainwindow/mainwindow.h"
@@ -42,14 +43,16 @@ protected:
         lockDir = std::filesystem::temp_directory_path() / ("brk_app_" + std::to_string(::getpid()));
         std::filesystem::create_directories(lockDir);
         sys::SetLockFileDirectory(lockDir.string());
-        // A fresh settings file: the program's own, named after this executable.
-        std::filesystem::remove(std::filesystem::path(BRK_PROGRAM_DIR) / "test_app.ini");
+        // A fresh settings file of this run's own: runs of the suite in parallel would otherwise
+        // share the program's one (the folder last saved to, read by the load dialog).
+        kwCProfile::SetFilePathForTests((lockDir / "settings.ini").string());
     }
     void TearDown() override {
         if (IsSkipped()) return;
         test::OnIdle(nullptr);
         test::SetSleepAdvancesClock(false);
         sys::SetLockFileDirectory("");
+        kwCProfile::SetFilePathForTests("");
         test::Shutdown();
         std::error_code ec;
         std::filesystem::remove_all(lockDir, ec);
