@@ -141,7 +141,8 @@ name 八国大陸
 size 120 120
 turns 200
 difficulty 5
-rules class 2
+# Options of rule class 2 as the rule editor stores them (production, replenishment, ...).
+rules options 01010111000000110110000000001101110 2
 text title 八国大陸
 text subtitle 八つの国の覇権争い
 text news 大陸の八つの国が覇権を争う。

@@ -82,6 +82,10 @@ TEST(AirSeaGame, LargeMapLogShowsTransportsAndRecon) {
     uint8_t* h = g.GetMapHeader();
     h[566] = 12;  // then the game ends at the limit
     h[567] = 0;
+    // The map's rule class hides what no own unit sees, and a recon flight only picks seen hexes
+    // near the target building: in twelve turns from the home airports none is ever seen. The
+    // flights are watched here with everything in sight.
+    g.RulesInForce().SetRule(3, 0);
     // The planner buys few aircraft in so short a game: every country starts with a recon
     // aircraft at an airport near the front.
     int reconWeapon = -1;

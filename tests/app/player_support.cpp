@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "w32/sys/codepage.h"
 #include "w32/sys/kernel.h"
 #include "w32/wm/test.h"
 #include "w32/wm/wm.h"
@@ -53,8 +54,9 @@ BOOL CALLBACK Describe(HWND hwnd, LPARAM lp) {
     RECT r{};
     GetWindowRect(hwnd, &r);
     char line[700];
+    // Texts are Shift-JIS in the program; the failure message shows them as UTF-8.
     std::snprintf(line, sizeof line, "  %s '%s' (%ld,%ld %ldx%ld)\n", ClassOf(hwnd).c_str(),
-                  TextOf(hwnd).c_str(), static_cast<long>(r.left), static_cast<long>(r.top),
+                  cp::ToUtf8(TextOf(hwnd)).c_str(), static_cast<long>(r.left), static_cast<long>(r.top),
                   static_cast<long>(r.right - r.left), static_cast<long>(r.bottom - r.top));
     s->lines += line;
     // A dialog's controls too: what the player could press there.
@@ -188,8 +190,8 @@ void Script::OnIdle() {
     Step& step = steps_[next_];
     if (step.ready && !step.ready()) {
         if (Overdue()) {
-            failure_ = "step '" + step.name + "': what it acts on never showed; the screen shows:\n" +
-                       DescribeScreen();
+            failure_ = "step '" + cp::ToUtf8(step.name) +
+                       "': what it acts on never showed; the screen shows:\n" + DescribeScreen();
             ADD_FAILURE() << failure_;
             PostQuitMessage(3);
         }

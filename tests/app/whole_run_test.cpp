@@ -1,8 +1,9 @@
 // The whole program from its own entry, played by scripted input only: the opening, the title,
 // a new game on the duel map or a new campaign from the menu, the briefing, units moved and an
-// attack made with the mouse on the map, turns against the computer ended with F12, a save and
-// a load through the file dialogs, the game won, the ending news and the results report, and
-// the end of the program through the menu. The game is only read, for the checks and to aim.
+// attack made with the mouse on the map, a unit bought at a factory through the production
+// dialog, turns against the computer ended with F12, a save and a load through the file dialogs,
+// the game won, the ending news and the results report, and the end of the program through the
+// menu. The game is only read, for the checks and to aim.
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "app/winmain.h"
 #include "framework/application.h"
+#include "framework/profile.h"
 #include "game/game.h"
 #include "mainwindow/main_messages.h"
 #include "mainwindow/mainwindow.h"
@@ -18,6 +20,7 @@
 #include "mainwindow/startup.h"
 #include "rules/flow_thread.h"
 #include "screens/results_dialog.h"
+#include "windows/production_dialog.h"
 #include "tests/app/player_support.h"
 #include "w32/sys/hooks.h"
 #include "w32/wm/test.h"
@@ -40,14 +43,16 @@ protected:
         lockDir = std::filesystem::temp_directory_path() / ("brk_app_" + std::to_string(::getpid()));
         std::filesystem::create_directories(lockDir);
         sys::SetLockFileDirectory(lockDir.string());
-        // A fresh settings file: the program's own, named after this executable.
-        std::filesystem::remove(std::filesystem::path(BRK_PROGRAM_DIR) / "test_app.ini");
+        // A fresh settings file of this run's own: runs of the suite in parallel would otherwise
+        // share the program's one (the folder last saved to, read by the load dialog).
+        kwCProfile::SetFilePathForTests((lockDir / "settings.ini").string());
     }
     void TearDown() override {
         if (IsSkipped()) return;
         test::OnIdle(nullptr);
         test::SetSleepAdvancesClock(false);
         sys::SetLockFileDirectory("");
+        kwCProfile::SetFilePathForTests("");
         test::Shutdown();
         std::error_code ec;
         std::filesystem::remove_all(lockDir, ec);
@@ -92,6 +97,60 @@ bool HumansTurn(int turn) {
            g->Requests().waitingForPlayer && !Dialog();
 }
 
+// The map view as the player sees it: its window and geometry (read only, to aim the clicks).
+BRPCMapWindow* MapView() {
+    auto* main = dynamic_cast<BRPCMainWindow*>(kwCWindow::FromHandle(MainWindow()));
+    return main ? dynamic_cast<BRPCMapWindow*>(main->GetMapWindow()) : nullptr;
+}
+
+// The screen point at the centre of a hex's picture, or false when the hex is not in the view.
+bool HexOnScreen(int col, int row, POINT& p) {
+    BRPCMapWindow* map = MapView();
+    if (!map) return false;
+    const BRPCMapGeometry g = map->Geometry();
+    const BRPCViewPoint v = g.HexToPixel(col, row);
+    RECT client{};
+    GetClientRect(map->GetHandle(), &client);
+    p = POINT{v.x + g.cell / 2, v.y + g.cell / 2};
+    if (p.x < 0 || p.y < 0 || p.x >= client.right || p.y >= client.bottom) return false;
+    ClientToScreen(map->GetHandle(), &p);
+    return true;
+}
+
+void ClickHex(int col, int row) {
+    POINT p{};
+    if (!HexOnScreen(col, row, p)) {
+        ADD_FAILURE() << "hex (" << col << "," << row << ") is not in the map window's view";
+        return;
+    }
+    ClickAt(p.x, p.y);
+}
+
+// The tool window's button that ends the phase is shown and enabled: the window has taken the
+// phase in. Showing a picture button drops the mouse input that waits in the queue, so a click on
+// the map made before that would be lost.
+bool PhaseButtonReady(int phase) {
+    const std::vector<HWND> tools = ControlsTopDown(MainWindow(), "BRPC_TOOLWINDOW_CNAME");
+    if (tools.empty()) return true;  // the player closed it
+    constexpr int kEndActionPhase = 1012, kEndTurn = 1013;
+    HWND button =
+        GetDlgItem(tools.front(), phase == kPhaseAction && Game()->GetRule(33) ? kEndActionPhase : kEndTurn);
+    return button && IsWindowVisible(button) && IsWindowEnabled(button);
+}
+
+// Whether the player's action or production phase waits with no command under way.
+bool HumansPhase(int turn, int phase) {
+    BRPCMapWindow* map = MapView();
+    return HumansTurn(turn) && Game()->TurnState().phase == phase && map && !map->IsCommandActive() &&
+           PhaseButtonReady(phase);
+}
+
+std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
+    std::vector<Step> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
 // Reads the briefing to its end (次へ on every page, the last one begins) until turn 1 waits.
 Step ReadBriefing(const std::string& what = "the briefing") {
     auto pokes = std::make_shared<int>(0);
@@ -130,14 +189,40 @@ std::vector<Step> StartDuel() {
     };
 }
 
-// Ends the human's turn with F12 and says yes to the question.
-std::vector<Step> EndTurn(int turn) {
-    return {
-        {"F12 in turn " + std::to_string(turn), [turn] { return HumansTurn(turn); },
-         [] { PressKey(VK_F12); }},
-        {"はい to the end-of-turn question", [] { return FindControl(Dialog(), "はい") != nullptr; },
-         [] { ClickWindow(FindControl(Dialog(), "はい")); }},
-    };
+// Ends the human's turn. With production (rule 33) F12 in the action phase ends that phase
+// without a question and the production phase follows, where F12 asks whether to end the turn;
+// without it (a campaign) the action phase's F12 asks. The question is answered はい.
+std::vector<Step> EndTurnQuestion() {
+    return {{"はい to 'ターンを終了します。よろしいですか？'",
+             [] {
+                 return FindControl(Dialog(), "ターンを終了します。よろしいですか？") &&
+                        FindControl(Dialog(), "はい");
+             },
+             [] { ClickWindow(FindControl(Dialog(), "はい")); }}};
+}
+
+std::vector<Step> EndProduction(int turn) {
+    return Join({{{"F12 in the production phase of turn " + std::to_string(turn),
+                   [turn] { return HumansPhase(turn, kPhaseProduction); }, [] { PressKey(VK_F12); }}},
+                 EndTurnQuestion()});
+}
+
+// F12 in the action phase; with production the phase then changes with no question asked.
+std::vector<Step> EndAction(int turn, bool production) {
+    std::vector<Step> steps = {{"F12 in the action phase of turn " + std::to_string(turn),
+                                [turn] { return HumansPhase(turn, kPhaseAction); },
+                                [] { PressKey(VK_F12); }}};
+    if (!production) return Join({steps, EndTurnQuestion()});
+    steps.push_back(
+        {"the production phase of turn " + std::to_string(turn) + " with no question asked",
+         [turn] { return Dialog() || HumansPhase(turn, kPhaseProduction); },
+         [] { EXPECT_EQ(Dialog(), nullptr) << "a question ended the action phase:\n"
+                                           << DescribeScreen(); }});
+    return steps;
+}
+
+std::vector<Step> EndTurn(int turn, bool production) {
+    return production ? Join({EndAction(turn, true), EndProduction(turn)}) : EndAction(turn, false);
 }
 
 // Waits for the human's next turn; a notice of the turn start (a dialog with one button) is
@@ -161,47 +246,6 @@ std::vector<Step> Quit() {
         {"いいえ to saving the game", [] { return FindControl(Dialog(), "いいえ") != nullptr; },
          [] { ClickWindow(FindControl(Dialog(), "いいえ")); }, true},
     };
-}
-
-std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
-    std::vector<Step> all;
-    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
-// The map view as the player sees it: its window and geometry (read only, to aim the clicks).
-BRPCMapWindow* MapView() {
-    auto* main = dynamic_cast<BRPCMainWindow*>(kwCWindow::FromHandle(MainWindow()));
-    return main ? dynamic_cast<BRPCMapWindow*>(main->GetMapWindow()) : nullptr;
-}
-
-// The screen point at the centre of a hex's picture, or false when the hex is not in the view.
-bool HexOnScreen(int col, int row, POINT& p) {
-    BRPCMapWindow* map = MapView();
-    if (!map) return false;
-    const BRPCMapGeometry g = map->Geometry();
-    const BRPCViewPoint v = g.HexToPixel(col, row);
-    RECT client{};
-    GetClientRect(map->GetHandle(), &client);
-    p = POINT{v.x + g.cell / 2, v.y + g.cell / 2};
-    if (p.x < 0 || p.y < 0 || p.x >= client.right || p.y >= client.bottom) return false;
-    ClientToScreen(map->GetHandle(), &p);
-    return true;
-}
-
-void ClickHex(int col, int row) {
-    POINT p{};
-    if (!HexOnScreen(col, row, p)) {
-        ADD_FAILURE() << "hex (" << col << "," << row << ") is not in the map window's view";
-        return;
-    }
-    ClickAt(p.x, p.y);
-}
-
-// Whether the player's action or production phase waits with no command under way.
-bool HumansPhase(int turn, int phase) {
-    BRPCMapWindow* map = MapView();
-    return HumansTurn(turn) && Game()->TurnState().phase == phase && map && !map->IsCommandActive();
 }
 
 // A button of the troop command window (a tool window over the map), by its command: its
@@ -283,19 +327,38 @@ std::vector<Step> MoveToward(int turn, std::shared_ptr<BRPCHexPoint> from, BRPCH
     };
 }
 
+// A unit by its list and slot; list -1 for none.
+struct UnitRef {
+    int list = -1, index = -1;
+};
+
+// The computer's unit standing on a hex (with stacking the hex may hold the attacker too).
+UnitRef EnemyAt(BRPCHexPoint hex) {
+    std::vector<BRPCHexTroop> troops;
+    Game()->CollectTroopsAtHex(hex.col, hex.row, troops);
+    for (const BRPCHexTroop& t : troops)
+        if (t.list != 0) return UnitRef{t.list, t.index};
+    return UnitRef{};
+}
+
+// The strength of a unit, 0 once it is destroyed.
+int StrengthOf(const UnitRef& unit) {
+    const BRPCTroop* t = unit.list >= 0 ? Game()->GetTroop(unit.list, unit.index) : nullptr;
+    return t && t->state != 0 ? t->strength : 0;
+}
+
 // Moves the unit on a hex toward an enemy and attacks it through the attack preview: 戦闘 in
 // the troop command window, a click on the enemy's hex, the preview's attack button (the left of
-// its two buttons). *strengthBefore records the enemy's strength before the attack.
+// its two buttons). *enemyUnit and *strengthBefore record the enemy and its strength before.
 std::vector<Step> AttackFrom(int turn, std::shared_ptr<BRPCHexPoint> from, BRPCHexPoint enemy,
-                             std::shared_ptr<BRPCHexPoint> reached, std::shared_ptr<int> strengthBefore) {
+                             std::shared_ptr<BRPCHexPoint> reached, std::shared_ptr<UnitRef> enemyUnit,
+                             std::shared_ptr<int> strengthBefore) {
     std::vector<Step> steps = MoveToward(turn, from, enemy, reached);
     steps.back() = {"戦闘 in the troop command window",
                     [] { return TroopCommandButton(kFightButton) != nullptr; },
-                    [enemy, strengthBefore] {
-                        std::vector<BRPCHexTroop> troops;
-                        Game()->CollectTroopsAtHex(enemy.col, enemy.row, troops);
-                        *strengthBefore =
-                            troops.empty() ? -1 : Game()->GetTroop(troops[0].list, troops[0].index)->strength;
+                    [enemy, enemyUnit, strengthBefore] {
+                        *enemyUnit = EnemyAt(enemy);
+                        *strengthBefore = StrengthOf(*enemyUnit);
                         ClickWindow(TroopCommandButton(kFightButton));
                     }};
     steps.push_back({"click the enemy's hex",
@@ -341,7 +404,7 @@ std::vector<Step> FileDialog(const std::string& caption, const std::string& butt
 }
 
 TEST_F(WholeRun, ADuelFromTheOpeningThroughATurnAgainstTheComputerToTheEnd) {
-    Script script(Join({StartDuel(), EndTurn(1), {NextTurn(2)}, Quit()}));
+    Script script(Join({StartDuel(), EndTurn(1, true), {NextTurn(2)}, Quit()}));
     EXPECT_EQ(RunProgram(script), 0);
     EXPECT_TRUE(script.Finished()) << "the program ended while the script waited at '" << script.Waiting()
                                    << "'\n"
@@ -394,18 +457,109 @@ Step PageResults(std::shared_ptr<int> defeat) {
             nullptr};
 }
 
+// In the production phase: a click on an own factory opens the production dialog, the list is
+// sorted by price with a click on its header, the row of the named weapon is clicked and then
+// 生産. The new unit must stand on the factory, be of that
+// weapon, and the funds must have fallen by its price. *unit receives the new unit's hex.
+std::vector<Step> ProduceAtFactory(int turn, BRPCHexPoint factory, const std::string& weaponName,
+                                   std::shared_ptr<BRPCHexPoint> unit) {
+    struct Purchase {
+        int units = 0, funds = 0, weapon = -1, row = -1, price = 0;
+    };
+    auto p = std::make_shared<Purchase>();
+    auto dialog = [] { return dynamic_cast<BRPCProductionDialog*>(kwCWindow::FromHandle(Dialog())); };
+    constexpr int kList = 1000, kProduce = 1011, kPriceHeader = 1016;
+    return {
+        {"click the own factory in the production phase",
+         [turn] { return HumansPhase(turn, kPhaseProduction); },
+         [p, factory] {
+             p->units = Game()->CountTroops(0);
+             p->funds = Game()->GetCountry(0).funds;
+             ClickHex(factory.col, factory.row);
+         }},
+        {"click the price header of the production dialog (cheapest first)",
+         [dialog] {
+             BRPCProductionDialog* d = dialog();
+             return d && SendMessageA(GetDlgItem(d->GetHandle(), kList), LB_GETCOUNT, 0, 0) > 0 &&
+                    GetDlgItem(d->GetHandle(), kPriceHeader);
+         },
+         [dialog] { ClickWindow(GetDlgItem(dialog()->GetHandle(), kPriceHeader)); }},
+        {"click the row of " + weaponName + " in the production dialog (the list in price order)",
+         [dialog] {
+             BRPCProductionDialog* d = dialog();
+             if (!d) return false;
+             HWND list = GetDlgItem(d->GetHandle(), kList);
+             const int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+             int last = 0;
+             for (int i = 0; i < n; ++i) {
+                 const auto pos = static_cast<size_t>(SendMessageA(list, LB_GETITEMDATA, i, 0));
+                 if (pos >= d->Weapons().size()) return false;
+                 const int price = Game()->GetWeapon(d->Weapons()[pos]).price;
+                 if (price < last) return false;
+                 last = price;
+             }
+             return n > 0;
+         },
+         [p, dialog, weaponName] {
+             BRPCProductionDialog* d = dialog();
+             HWND list = GetDlgItem(d->GetHandle(), kList);
+             const int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+             RECT client{};
+             GetClientRect(list, &client);
+             for (int i = 0; i < n && p->row < 0; ++i) {
+                 const auto pos = static_cast<size_t>(SendMessageA(list, LB_GETITEMDATA, i, 0));
+                 if (pos >= d->Weapons().size()) continue;
+                 const int weapon = d->Weapons()[pos];
+                 const BRPCWeapon& w = Game()->GetWeapon(weapon);
+                 if (std::string(w.name, strnlen(w.name, sizeof w.name)) != weaponName) continue;
+                 RECT r{};
+                 SendMessageA(list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+                 if (r.top < 0 || r.bottom > client.bottom) {
+                     ADD_FAILURE() << "the row of " << weaponName << " is out of the list's sight";
+                     return;
+                 }
+                 *p =
+                     Purchase{p->units, p->funds, weapon, i, ComputeProductionCost(w, Game()->GetCountry(0))};
+                 POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                 ClientToScreen(list, &at);
+                 ClickAt(at.x, at.y);
+             }
+             EXPECT_GE(p->row, 0) << "the production dialog offers no " << weaponName;
+         }},
+        {"生産 in the production dialog (the row of the weapon chosen)",
+         [p, dialog] {
+             return dialog() &&
+                    SendMessageA(GetDlgItem(dialog()->GetHandle(), kList), LB_GETCURSEL, 0, 0) == p->row;
+         },
+         [dialog] { ClickWindow(GetDlgItem(dialog()->GetHandle(), kProduce)); }},
+        {"the production dialog closed with the unit produced",
+         [turn] { return HumansPhase(turn, kPhaseProduction); },
+         [p, factory, unit] {
+             EXPECT_EQ(Game()->CountTroops(0), p->units + 1) << "no unit was produced";
+             const int at = UnitAt(factory.col, factory.row);
+             ASSERT_GE(at, 0) << "no unit stands on the factory";
+             EXPECT_EQ(Game()->GetTroop(0, at)->weapon, p->weapon) << "the unit is not of the weapon chosen";
+             EXPECT_GT(p->price, 0);
+             EXPECT_EQ(Game()->GetCountry(0).funds, p->funds - p->price)
+                 << "the funds did not fall by the price";
+             *unit = factory;
+         }},
+    };
+}
+
 std::string SavePath() { return "\\tmp\\brk_app_" + std::to_string(::getpid()) + "\\wholerun.hxd"; }
 
 TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
     auto tank = std::make_shared<BRPCHexPoint>(BRPCHexPoint{3, 1});
     auto infantry = std::make_shared<BRPCHexPoint>(BRPCHexPoint{10, 1});
+    auto recruit = std::make_shared<BRPCHexPoint>();
     auto reached = std::make_shared<BRPCHexPoint>();
     auto moved = std::make_shared<BRPCHexPoint>();
     auto tankIndex = std::make_shared<int>(-1), infantryIndex = std::make_shared<int>(-1);
     auto newsSeen = std::make_shared<bool>(false);
     auto bridgeOwner = std::make_shared<int>(-1);
     auto defeat = std::make_shared<int>(-1);
-    const BRPCHexPoint bridge{5, 4};
+    const BRPCHexPoint bridge{5, 4}, factory{3, 2};
 
     // Turn 1: the tank to the bridge (it bars the computer's way), the infantry toward it, the
     // fighter at (4,3) attacks the computer's helicopter at (2,6).
@@ -421,25 +575,21 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
         ClickHex(infantry->col, infantry->row);
     };
     auto fighter = std::make_shared<BRPCHexPoint>(BRPCHexPoint{4, 3});
+    auto heliUnit = std::make_shared<UnitRef>();
     auto strengthBefore = std::make_shared<int>(-1);
     const BRPCHexPoint heli{2, 6};
-    std::vector<Step> attack = AttackFrom(1, fighter, heli, reached, strengthBefore);
-    std::vector<Step> afterAttack = {
-        {"F12 to end turn 1 after the attack", [] { return HumansPhase(1, kPhaseAction); },
-         [heli, strengthBefore] {
-             std::vector<BRPCHexTroop> troops;
-             Game()->CollectTroopsAtHex(heli.col, heli.row, troops);
-             const int after =
-                 troops.empty() ? 0 : Game()->GetTroop(troops[0].list, troops[0].index)->strength;
-             EXPECT_GT(*strengthBefore, 0) << "no enemy stood on the attacked hex";
-             EXPECT_LT(after, *strengthBefore) << "the attack did no harm";
-             PressKey(VK_F12);
-         }},
-        {"はい to the end-of-turn question", [] { return FindControl(Dialog(), "はい") != nullptr; },
-         [] { ClickWindow(FindControl(Dialog(), "はい")); }},
+    std::vector<Step> attack = AttackFrom(1, fighter, heli, reached, heliUnit, strengthBefore);
+    std::vector<Step> afterAttack = EndAction(1, true);
+    afterAttack.front().act = [heliUnit, strengthBefore] {
+        EXPECT_GT(*strengthBefore, 0) << "no enemy stood on the attacked hex";
+        EXPECT_LT(StrengthOf(*heliUnit), *strengthBefore) << "the attack did no harm";
+        PressKey(VK_F12);
     };
+    // The production phase: an infantry company bought at the factory, to take the bridge.
+    std::vector<Step> production1 = Join({ProduceAtFactory(1, factory, "歩兵", recruit), EndProduction(1)});
     // Turn 2: saved, the infantry sent off elsewhere, the save loaded back (the infantry stands
-    // where it stood when saved), then the infantry on toward the bridge.
+    // where it stood when saved); then the tank leaves the bridge southward and the new infantry
+    // takes it (占領), which wins the game.
     std::vector<Step> save = {
         {"open ファイル to save", [] { return HumansPhase(2, kPhaseAction); }, [] { PressKey('F', true); }},
         {"choose 名前を付けてｹﾞｰﾑ保存", [] { return true; }, [] { PressKey('A'); }},
@@ -465,15 +615,17 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
     };
     // The load dialog opens in the folder last saved to: the name alone is typed.
     std::vector<Step> loadDialog = FileDialog("ｹﾞｰﾑを再開する", "開く", "wholerun.hxd");
-    std::vector<Step> turn2 = MoveToward(2, infantry, bridge, reached);
+    std::vector<Step> turn2 = MoveToward(2, tank, BRPCHexPoint{5, 8}, reached);
     turn2.front().act = [tank, infantry, tankIndex, infantryIndex] {
         EXPECT_EQ(UnitHex(*infantryIndex), *infantry) << "the loaded game is not the saved one";
         EXPECT_EQ(UnitHex(*tankIndex), *tank) << "the loaded game is not the saved one";
-        ClickHex(infantry->col, infantry->row);
+        ClickHex(tank->col, tank->row);
     };
-    // Turn 3: the tank leaves the bridge southward and the infantry takes it (占領).
-    std::vector<Step> turn3 =
-        Join({MoveToward(3, tank, BRPCHexPoint{5, 8}, reached), MoveToward(3, infantry, bridge, reached)});
+    std::vector<Step> take = MoveToward(2, recruit, bridge, reached);
+    take.front().act = [tank, bridge, recruit] {
+        EXPECT_NE(*tank, bridge) << "the tank did not leave the bridge";
+        ClickHex(recruit->col, recruit->row);
+    };
     std::vector<Step> end = {
         PlayToTheEnd(newsSeen, bridgeOwner),
         PageResults(defeat),
@@ -483,6 +635,7 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
                         infantry1,
                         attack,
                         afterAttack,
+                        production1,
                         {NextTurn(2)},
                         save,
                         saveDialog,
@@ -490,9 +643,7 @@ TEST_F(WholeRun, ADuelPlayedWithTheMouseSavedLoadedAndWonToTheResults) {
                         load,
                         loadDialog,
                         turn2,
-                        EndTurn(2),
-                        {NextTurn(3)},
-                        turn3,
+                        take,
                         end,
                         Quit()}),
                   60);
@@ -527,6 +678,12 @@ TEST_F(WholeRun, ACampaignsFirstStageWonCarriesOverIntoTheSecondStagesBriefingAn
     auto tankName = std::make_shared<std::string>();
     std::vector<Step> turn1 = MoveToward(1, tank, bridge, reached);
     turn1.front().act = [tank, firstMap, tankName] {
+        // The first stage plays under the duel's own rule options; production (rule 33) reads
+        // off while a campaign is played, so F12 ends the turn with no production phase.
+        const std::string duelRules = "00000000000000100110000000001100110";
+        for (int i = 0; i < kRuleCount; ++i)
+            EXPECT_EQ(Game()->GetRuleRaw(i), duelRules[static_cast<size_t>(i)] - '0') << "rule " << i;
+        EXPECT_EQ(Game()->GetRule(33), 0);
         *tankName = Game()->GetTroop(0, UnitAt(3, 1))->name;
         *firstMap = std::to_string(Game()->MapWidth()) + "x" + std::to_string(Game()->MapHeight());
         ClickHex(tank->col, tank->row);
@@ -556,10 +713,10 @@ TEST_F(WholeRun, ACampaignsFirstStageWonCarriesOverIntoTheSecondStagesBriefingAn
     Script script(Join({start,
                         turn1,
                         infantry1,
-                        EndTurn(1),
+                        EndTurn(1, false),
                         {NextTurn(2)},
                         turn2,
-                        EndTurn(2),
+                        EndTurn(2, false),
                         {NextTurn(3)},
                         turn3,
                         end,
