@@ -56,6 +56,13 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder + "\\" + name;
 }
 
+// A typed name in the shown folder; a full path (from the root or with a drive) stands as typed.
+std::string InFolder(const std::string& folder, const std::string& name) {
+    const bool full = !name.empty() && (name[0] == '\\' || name[0] == '/' ||
+                                        (name.size() >= 2 && name[1] == ':' && cp::CharLength(name, 0) == 1));
+    return full ? name : Join(folder, name);
+}
+
 std::vector<std::pair<std::string, std::string>> ParseFilter(LPCSTR f) {
     std::vector<std::pair<std::string, std::string>> out;
     for (int guard = 0; f && *f && guard < 64; ++guard) {
@@ -148,7 +155,7 @@ std::string CurrentPath(HWND dlg, FileDlg* s) {
     std::string base = sep == std::string::npos ? name : name.substr(sep + 1);
     if (base.find('.') == std::string::npos && s->ofn->lpstrDefExt && *s->ofn->lpstrDefExt)
         name += std::string(".") + s->ofn->lpstrDefExt;
-    return Join(s->folder, name);
+    return InFolder(s->folder, name);
 }
 
 LRESULT Answer(const std::string& text, WPARAM size, LPARAM buf) {
@@ -181,8 +188,8 @@ bool Store(FileDlg* s, const std::string& path) {
 void TryOk(HWND dlg, FileDlg* s) {
     std::string name = EditName(dlg);
     if (name.empty()) return;
-    if (Exists(Join(s->folder, name), true)) {  // a folder name opens the folder
-        EnterFolder(dlg, s, Join(s->folder, name));
+    if (Exists(InFolder(s->folder, name), true)) {  // a folder name opens the folder
+        EnterFolder(dlg, s, InFolder(s->folder, name));
         SetDlgItemTextA(dlg, kFileDlgName, "");
         return;
     }

@@ -224,6 +224,23 @@ TEST_F(FileDialogTest, AFolderWithAClosingSeparatorJoinsTheNameOnce) {
     EXPECT_EQ(o.nFileOffset, folder.size() + 1);
 }
 
+// A full path typed in another folder is taken as typed, not joined onto the shown folder.
+TEST_F(FileDialogTest, ATypedFullPathStandsAsTyped) {
+    owner = Parent();
+    OPENFILENAMEA o = Ofn();
+    const std::string start = folder + "\\sub";
+    o.lpstrInitialDir = start.c_str();
+    const std::string typed = folder + "\\one.hxm";
+    ASSERT_TRUE(typed[0] == '\\' || typed[0] == '/') << typed;
+    Script({[&] {
+        HWND dlg = GetActiveWindow();
+        SetDlgItemTextA(dlg, kFileDlgName, typed.c_str());
+        PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    }});
+    ASSERT_TRUE(GetOpenFileNameA(&o));
+    EXPECT_EQ(std::string(file), typed);
+}
+
 TEST_F(FileDialogTest, PolicyAnswersInsteadOfShowing) {
     SetFileDialogPolicy([](bool save, OPENFILENAMEA* o) {
         std::snprintf(o->lpstrFile, o->nMaxFile, "%s", save ? "s.hxm" : "o.hxm");
