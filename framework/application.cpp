@@ -123,6 +123,10 @@ int kwCApplication::RunMessageLoop() {
         DispatchMessageA(&msg);
     }
     exitCode = static_cast<int>(msg.wParam);
+    // A quit that came while the main window still stands (not through the window's own end):
+    // before the game goes, the window goes, with the windows it owns, so that none of them
+    // holds on to the game when it is deleted.
+    if (game && mainWindow && IsWindow(mainWindow->GetHandle())) DestroyWindow(mainWindow->GetHandle());
     game.reset();
     return exitCode;
 }

@@ -47,6 +47,8 @@ public:
     // The start-up (the installed one, or kwCPlainStartup) and then the message loop. A
     // framework error that escapes is shown and deleted.
     void RunProgram();
+    // Runs until WM_QUIT; then the game object is deleted, a main window still open destroyed
+    // before it.
     int RunMessageLoop();
     // Deletes the game object and the palette; also done by the destructor.
     void Release();

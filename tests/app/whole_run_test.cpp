@@ -30,11 +30,6 @@ using namespace w32;
 class WholeRun : public ::testing::Test {
 protected:
     void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-        // Under the address checker a step of the load dialog sometimes misses its moment (a
-        // timing fault of the script, to be found); the runs are kept to the normal build.
-        GTEST_SKIP() << "whole-program runs are kept to the normal build";
-#endif
         test::Init();
         test::SetSleepAdvancesClock(true);  // the program's pauses run on the virtual clock
         lockDir = std::filesystem::temp_directory_path() / ("brk_app_" + std::to_string(::getpid()));

@@ -88,6 +88,58 @@ TEST_F(ApplicationTest, TheQuitCodeBecomesTheExitCodeAndTheGameIsDeletedAfterThe
     EXPECT_TRUE(deleted);
 }
 
+// The game as the main window hooks into it.
+class HookedGame : public kwCGameObject {
+public:
+    explicit HookedGame(std::vector<std::string>& log) : log(log) {}
+    ~HookedGame() override { log.push_back(hooked ? "game deleted while hooked" : "game deleted"); }
+    std::vector<std::string>& log;
+    bool hooked = true;
+};
+
+// A main window that unhooks itself from the game as it goes (as the program's own takes its
+// services out of the game): a game deleted before it is written to after it was freed.
+class GameHoldingFrame : public kwCFrameWindow {
+public:
+    GameHoldingFrame(HookedGame* game, std::vector<std::string>& log)
+        : kwCFrameWindow("FwGameHolder"), game(game), log(log) {}
+    ~GameHoldingFrame() override {
+        game->hooked = false;
+        log.push_back("main window unhooked");
+    }
+    HookedGame* game;
+    std::vector<std::string>& log;
+};
+
+TEST_F(ApplicationTest, AQuitWithTheMainWindowOpenDestroysItAndWhatItOwnsBeforeTheGame) {
+    kwCApplication& app = kwCApplication::Instance();
+    std::vector<std::string> log;
+    class Startup : public kwCStartup {
+    public:
+        explicit Startup(std::vector<std::string>& log) : log(log) {}
+        bool Start(kwCApplication& app) override {
+            auto game = std::make_unique<HookedGame>(log);
+            auto* main = new GameHoldingFrame(game.get(), log);
+            app.SetGame(std::move(game));
+            if (!main->Create()) return false;
+            app.SetMainWindow(main);
+            owned = CreateWindowExA(0, kRecordingClass, "", WS_OVERLAPPED, 0, 0, 50, 50, main->GetHandle(),
+                                    nullptr, nullptr, nullptr);
+            PostQuitMessage(5);  // the loop ends with both windows open
+            return true;
+        }
+        std::vector<std::string>& log;
+        HWND owned = nullptr;
+    } startup(log);
+    app.SetStartup(&startup);
+    app.RunProgram();
+    EXPECT_EQ(app.GetExitCode(), 5);
+    EXPECT_EQ(log, (std::vector<std::string>{"main window unhooked", "game deleted"}));
+    EXPECT_EQ(app.GetMainWindow(), nullptr);
+    EXPECT_FALSE(IsWindow(startup.owned));
+    EXPECT_EQ(app.GetGame(), nullptr);
+}
+
 TEST_F(ApplicationTest, AFrameworkErrorEscapingTheStartUpIsShownAndTheRunEnds) {
     class Throwing : public kwCStartup {
     public:
