@@ -136,6 +136,24 @@ std::vector<Step> ToComputersTurn() {
     return steps;
 }
 
+// Turn 1 with information windows open: the land list, the country and the condition
+// information (F7, F9, F10).
+std::vector<Step> ToInformationWindows() {
+    std::vector<Step> steps = ToFirstTurn();
+    steps.push_back({"F7, F9 and F10 open information windows", [] { return !Dialog(); },
+                     [] {
+                         for (int vk : {VK_F7, VK_F9, VK_F10}) PressKey(vk);
+                     }});
+    steps.push_back({"the information windows show",
+                     [] {
+                         return FindShown("", "BRPC_LANDLISTWINDOW_CNAME") &&
+                                FindShown("", "BRPC_COUNTRYINFOWINDOW_CNAME") &&
+                                FindShown("", "BRPC_CONDITIONINFOWINDOW_CNAME");
+                     },
+                     nullptr});
+    return steps;
+}
+
 std::vector<Step> ToTitle() {
     return {{"the title shows",
              [] {
@@ -149,6 +167,8 @@ struct QuitMoment {
     const char* where;
     std::vector<Step> (*steps)();
 };
+
+void PrintTo(const QuitMoment& moment, std::ostream* out) { *out << moment.where; }
 
 class QuitFromOutside : public QuitRun, public ::testing::WithParamInterface<QuitMoment> {};
 
@@ -169,17 +189,28 @@ TEST_P(QuitFromOutside, EndsTheRunWithEveryWindowGone) {
 INSTANTIATE_TEST_SUITE_P(Moments, QuitFromOutside,
                          ::testing::Values(QuitMoment{"Title", &ToTitle}, QuitMoment{"Briefing", &ToBriefing},
                                            QuitMoment{"TurnQuestion", &ToTurnQuestion},
-                                           QuitMoment{"ComputersTurn", &ToComputersTurn}),
+                                           QuitMoment{"ComputersTurn", &ToComputersTurn},
+                                           QuitMoment{"InformationWindows", &ToInformationWindows}),
                          [](const ::testing::TestParamInfo<QuitMoment>& info) { return info.param.where; });
 
-// The player's 終了 from the menu while the computer plays: the save question, いいえ, and the
-// program ends once the computer's turn has stopped.
-TEST_F(QuitRun, TheMenusEndInTheComputersTurnStopsItAndEndsTheProgram) {
-    std::vector<Step> steps = ToComputersTurn();
-    steps.back().act = [] { PressKey('F', true); };
+// The player's 終了 from the menu while the computer plays or with the information windows
+// open: いいえ to the save question when it comes (a game just saved by the turn's autosave is
+// not asked about), and the program ends, a computer's turn stopped first.
+class QuitThroughTheMenu : public QuitRun, public ::testing::WithParamInterface<QuitMoment> {};
+
+TEST_P(QuitThroughTheMenu, EndsTheProgram) {
+    std::vector<Step> steps = GetParam().steps();
+    steps.back().act = [] {
+        // The main window brought to the front by its caption (an information window may be the
+        // active one), then its menu.
+        RECT r{};
+        GetWindowRect(FullMainWindow(), &r);
+        ClickAt(r.right - 150, r.top + 8);
+        PressKey('F', true);
+    };
     steps.push_back({"choose 終了", [] { return true; }, [] { PressKey('X'); }});
     steps.push_back({"いいえ to saving the game", [] { return FindControl(Dialog(), "いいえ") != nullptr; },
-                     [] { ClickWindow(FindControl(Dialog(), "いいえ")); }});
+                     [] { ClickWindow(FindControl(Dialog(), "いいえ")); }, true});
     Script script(steps, 120);
     EXPECT_EQ(Run(script), 0) << script.Failure();
     EXPECT_TRUE(script.Finished()) << "the program ended while the script waited at '" << script.Waiting()
@@ -187,6 +218,11 @@ TEST_F(QuitRun, TheMenusEndInTheComputersTurnStopsItAndEndsTheProgram) {
                                    << script.Failure();
     EXPECT_EQ(FindShown("", ""), nullptr) << "left open:\n" << DescribeScreen();
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, QuitThroughTheMenu,
+                         ::testing::Values(QuitMoment{"ComputersTurn", &ToComputersTurn},
+                                           QuitMoment{"InformationWindows", &ToInformationWindows}),
+                         [](const ::testing::TestParamInfo<QuitMoment>& info) { return info.param.where; });
 
 }  // namespace
 }  // namespace apptest
