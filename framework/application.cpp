@@ -66,7 +66,7 @@ kwCApplication::~kwCApplication() {
 }
 
 void kwCApplication::Release() {
-    game.reset();
+    DeleteGame();
     if (palette) DeleteObject(palette);
     palette = nullptr;
 }
@@ -123,8 +123,16 @@ int kwCApplication::RunMessageLoop() {
         DispatchMessageA(&msg);
     }
     exitCode = static_cast<int>(msg.wParam);
-    game.reset();
+    DeleteGame();
     return exitCode;
+}
+
+// A main window still standing (a quit that did not come through the window's own end, or an
+// error that left the loop) goes before the game, with the windows it owns, so that none of
+// them holds on to the game when it is deleted.
+void kwCApplication::DeleteGame() {
+    if (game && mainWindow && IsWindow(mainWindow->GetHandle())) DestroyWindow(mainWindow->GetHandle());
+    game.reset();
 }
 
 void kwCApplication::AddModelessDialog(kwCModelessDialog* dialog) {

@@ -47,8 +47,10 @@ public:
     // The start-up (the installed one, or kwCPlainStartup) and then the message loop. A
     // framework error that escapes is shown and deleted.
     void RunProgram();
+    // Runs until WM_QUIT, then deletes the game object (a main window still open goes first).
     int RunMessageLoop();
-    // Deletes the game object and the palette; also done by the destructor.
+    // Deletes the game object and the palette; also done by the destructor. A main window still
+    // open when the game object is deleted is destroyed before it.
     void Release();
 
     void SetStartup(kwCStartup* startup) { this->startup = startup; }
@@ -88,6 +90,7 @@ public:
 private:
     kwCApplication();
     bool PreTranslate(w32::MSG* msg);
+    void DeleteGame();
     void ReadPaletteFile(const std::string& path);
 
     w32::HINSTANCE instance = nullptr;

@@ -779,6 +779,10 @@ int BRPCMainWindow::HandleWindowMessage(kwCMessage* msg) {
             subsystems_.battleScene->PostSceneDestroy();
             subsystems_.battleScene->Shutdown();
             ReleaseBattleDone();
+            // A game-flow thread still running (the window goes without the close question, as
+            // at a quit from outside) calls into this window and its services: it is stopped
+            // and joined before they go.
+            if (!game_.IsFlowFinished()) game_.StopGamePlay();
             {
                 std::lock_guard<std::recursive_mutex> lock(soundMutex_);
                 soundLoaded_.store(false);

@@ -1,9 +1,14 @@
 #include "tests/app/player_support.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <thread>
 
+#include "framework/profile.h"
 #include "w32/sys/codepage.h"
 #include "w32/sys/kernel.h"
 #include "w32/wm/test.h"
@@ -87,6 +92,34 @@ BOOL CALLBACK Collect(HWND hwnd, LPARAM lp) {
         s->all.push_back(hwnd);
     return TRUE;
 }
+
+// Each test plays with a settings file of its own, fresh at its start. The tests run as
+// processes side by side, and with the program's one file a run starting (which cleared it) or
+// ending (which writes the settings back) between another run's save and load sent that load
+// to the wrong folder.
+class OwnSettingsFile : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override {
+        path_ = std::filesystem::temp_directory_path() /
+                ("brk_app_settings_" + std::to_string(::getpid()) + ".ini");
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+        kwCProfile::SetFilePathForTests(path_.string());
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        kwCProfile::SetFilePathForTests("");
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+[[maybe_unused]] const bool kOwnSettingsFile = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new OwnSettingsFile);
+    return true;
+}();
 
 }  // namespace
 

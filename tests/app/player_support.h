@@ -1,6 +1,8 @@
 // Playing the whole program as a player does: the program's own entry runs on the test thread in
 // the headless host, and a script of steps, run whenever the program waits for input, finds the
 // windows the player sees and presses keys and clicks on the controls they draw.
+// Every test of the executable plays with a settings file of its own, fresh at the test's start
+// (the program's own file is shared by the test processes that run side by side).
 #pragma once
 
 #include <gtest/gtest.h>

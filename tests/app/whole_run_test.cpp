@@ -12,7 +12,6 @@
 
 #include "app/winmain.h"
 #include "framework/application.h"
-#include "framework/profile.h"
 #include "game/game.h"
 #include "mainwindow/main_messages.h"
 #include "mainwindow/mainwindow.h"
@@ -33,26 +32,16 @@ using namespace w32;
 class WholeRun : public ::testing::Test {
 protected:
     void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-        // Under the address checker a step of the load dialog sometimes misses its moment (a
-        // timing fault of the script, to be found); the runs are kept to the normal build.
-        GTEST_SKIP() << "whole-program runs are kept to the normal build";
-#endif
         test::Init();
         test::SetSleepAdvancesClock(true);  // the program's pauses run on the virtual clock
         lockDir = std::filesystem::temp_directory_path() / ("brk_app_" + std::to_string(::getpid()));
         std::filesystem::create_directories(lockDir);
         sys::SetLockFileDirectory(lockDir.string());
-        // A fresh settings file of this run's own: runs of the suite in parallel would otherwise
-        // share the program's one (the folder last saved to, read by the load dialog).
-        kwCProfile::SetFilePathForTests((lockDir / "settings.ini").string());
     }
     void TearDown() override {
-        if (IsSkipped()) return;
         test::OnIdle(nullptr);
         test::SetSleepAdvancesClock(false);
         sys::SetLockFileDirectory("");
-        kwCProfile::SetFilePathForTests("");
         test::Shutdown();
         std::error_code ec;
         std::filesystem::remove_all(lockDir, ec);

@@ -88,6 +88,80 @@ TEST_F(ApplicationTest, TheQuitCodeBecomesTheExitCodeAndTheGameIsDeletedAfterThe
     EXPECT_TRUE(deleted);
 }
 
+// The game as the main window hooks into it.
+class HookedGame : public kwCGameObject {
+public:
+    explicit HookedGame(std::vector<std::string>& log) : log(log) {}
+    ~HookedGame() override { log.push_back(hooked ? "game deleted while hooked" : "game deleted"); }
+    std::vector<std::string>& log;
+    bool hooked = true;
+};
+
+// A main window that unhooks itself from the game as it goes (as the program's own takes its
+// services out of the game): a game deleted before it is written to after it was freed. A
+// message of WM_USER throws a framework error out of the message loop.
+class GameHoldingFrame : public kwCFrameWindow {
+public:
+    GameHoldingFrame(HookedGame* game, std::vector<std::string>& log)
+        : kwCFrameWindow("FwGameHolder"), game(game), log(log) {}
+    ~GameHoldingFrame() override {
+        game->hooked = false;
+        log.push_back("main window unhooked");
+    }
+    int OnMessage(kwCMessage* msg) override {
+        if (msg->msg == WM_USER) throw new kwCError(0, nullptr);
+        return 0;
+    }
+    HookedGame* game;
+    std::vector<std::string>& log;
+};
+
+// The loop left with the main window and a window it owns open: by a quit from elsewhere (the
+// game goes in the loop) or by an error (the game goes in Release, as the program entry does).
+TEST_F(ApplicationTest, TheMainWindowStillOpenAndWhatItOwnsAreDestroyedBeforeTheGame) {
+    kwCApplication& app = kwCApplication::Instance();
+    for (bool byError : {false, true}) {
+        SCOPED_TRACE(byError ? "an error left the loop" : "a quit from elsewhere");
+        std::vector<std::string> log;
+        class Startup : public kwCStartup {
+        public:
+            Startup(std::vector<std::string>& log, bool byError) : log(log), byError(byError) {}
+            bool Start(kwCApplication& app) override {
+                auto game = std::make_unique<HookedGame>(log);
+                auto* main = new GameHoldingFrame(game.get(), log);
+                app.SetGame(std::move(game));
+                if (!main->Create()) return false;
+                app.SetMainWindow(main);
+                owned = CreateWindowExA(0, kRecordingClass, "", WS_OVERLAPPED, 0, 0, 50, 50,
+                                        main->GetHandle(), nullptr, nullptr, nullptr);
+                if (byError)
+                    PostMessageA(main->GetHandle(), WM_USER, 0, 0);
+                else
+                    PostQuitMessage(5);
+                return true;
+            }
+            std::vector<std::string>& log;
+            bool byError;
+            HWND owned = nullptr;
+        } startup(log, byError);
+        app.SetStartup(&startup);
+        app.RunProgram();
+        app.Release();
+        if (!byError) {
+            EXPECT_EQ(app.GetExitCode(), 5);
+        }
+        EXPECT_EQ(log, (std::vector<std::string>{"main window unhooked", "game deleted"}));
+        EXPECT_EQ(app.GetMainWindow(), nullptr);
+        EXPECT_FALSE(IsWindow(startup.owned));
+        EXPECT_EQ(app.GetGame(), nullptr);
+        // The quit the main window's end posted, taken (bounded) before the next run.
+        MSG m;
+        for (int i = 0; i < 1000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) && m.message != WM_QUIT; ++i) {
+        }
+    }
+    EXPECT_EQ(boxes.size(), 1u);  // the error's box
+}
+
 TEST_F(ApplicationTest, AFrameworkErrorEscapingTheStartUpIsShownAndTheRunEnds) {
     class Throwing : public kwCStartup {
     public:

@@ -1,0 +1,238 @@
+// The program's end at the moments a player may leave it: during the title, at the briefing,
+// with a question open, in the computer's turn. A quit from outside (a WM_QUIT while the main
+// window still stands) and the player's own 終了 in the computer's turn both end the run with
+// every window gone and, under the address checker, nothing freed used or left unfreed.
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/winmain.h"
+#include "framework/application.h"
+#include "game/game.h"
+#include "mainwindow/main_messages.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/startup.h"
+#include "rules/flow_thread.h"
+#include "tests/app/player_support.h"
+#include "w32/sys/hooks.h"
+#include "w32/wm/test.h"
+
+namespace apptest {
+namespace {
+
+using namespace w32;
+
+class QuitRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::Init();
+        test::SetSleepAdvancesClock(true);
+        lockDir = std::filesystem::temp_directory_path() / ("brk_quit_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(lockDir);
+        sys::SetLockFileDirectory(lockDir.string());
+    }
+    void TearDown() override {
+        test::OnIdle(nullptr);
+        test::SetSleepAdvancesClock(false);
+        sys::SetLockFileDirectory("");
+        test::Shutdown();
+        std::error_code ec;
+        std::filesystem::remove_all(lockDir, ec);
+    }
+    // Runs the program under the script; answers its exit code.
+    int Run(Script& script) {
+        script.Install();
+        return WinMain(nullptr, nullptr, const_cast<char*>(""), SW_SHOWNORMAL);
+    }
+    std::filesystem::path lockDir;
+};
+
+BRPCGame* Game() {
+    auto* object = static_cast<BRPCGameObject*>(kwCApplication::Instance().GetGame());
+    return object ? &object->Game() : nullptr;
+}
+
+// The main window once it fills the screen (behind the opening it waits small).
+HWND FullMainWindow() {
+    HWND main = FindShown("", kMainWindowClass);
+    RECT r{};
+    if (!main || !GetWindowRect(main, &r) || r.right - r.left < 800) return nullptr;
+    return main;
+}
+
+HWND Dialog() { return FindShown("", "#32770"); }
+
+// The opening skipped and the title left, with clicks and Enter now and then.
+Step LeaveTitle() {
+    auto pokes = std::make_shared<int>(0);
+    return {"skip the opening and leave the title",
+            [pokes] {
+                if (FullMainWindow()) return true;
+                if (++*pokes % 25 == 0) {
+                    if (*pokes % 50 == 0)
+                        PressKey(VK_RETURN);
+                    else
+                        ClickAt(512, 384);
+                }
+                return false;
+            },
+            nullptr};
+}
+
+// A new game on the first map of the list, up to its briefing.
+std::vector<Step> ToBriefing() {
+    return {
+        LeaveTitle(),
+        {"open ファイル", [] { return FullMainWindow() != nullptr; }, [] { PressKey('F', true); }},
+        {"choose 新規ゲーム", [] { return true; }, [] { PressKey('N'); }},
+        {"choose a map in the new-game list", [] { return !ControlsTopDown(Dialog(), "Button").empty(); },
+         [] { ClickWindow(ControlsTopDown(Dialog(), "Button").front()); }},
+        {"the briefing shows",
+         [] {
+             BRPCGame* g = Game();
+             return Dialog() && g && g->MapWidth() > 0 && !ControlsTopDown(Dialog(), "Button").empty();
+         },
+         nullptr},
+    };
+}
+
+// On to turn 1's action phase: the briefing's buttons pressed until the game waits.
+std::vector<Step> ToFirstTurn() {
+    std::vector<Step> steps = ToBriefing();
+    auto pokes = std::make_shared<int>(0);
+    steps.push_back({"read the briefing to its end",
+                     [pokes] {
+                         BRPCGame* g = Game();
+                         if (!Dialog())
+                             return g && g->TurnState().turn == 1 && g->Requests().waitingForPlayer;
+                         auto buttons = ControlsTopDown(Dialog(), "Button");
+                         if (++*pokes % 5 == 0 && !buttons.empty()) ClickWindow(buttons.back());
+                         return false;
+                     },
+                     nullptr});
+    return steps;
+}
+
+// The player's turn waits in this phase with no dialog open.
+bool WaitsInPhase(int phase) {
+    BRPCGame* g = Game();
+    return !Dialog() && g && g->TurnState().phase == phase && g->Requests().waitingForPlayer;
+}
+
+// F12 ends the action phase with no question (the duel produces), F12 in the production phase:
+// the end-of-turn question shows.
+std::vector<Step> ToTurnQuestion() {
+    std::vector<Step> steps = ToFirstTurn();
+    steps.push_back({"F12 in the action phase", [] { return WaitsInPhase(kPhaseAction); },
+                     [] { PressKey(VK_F12); }});
+    steps.push_back({"F12 in the production phase", [] { return WaitsInPhase(kPhaseProduction); },
+                     [] { PressKey(VK_F12); }});
+    steps.push_back(
+        {"the end-of-turn question shows", [] { return FindControl(Dialog(), "はい") != nullptr; }, nullptr});
+    return steps;
+}
+
+// はい to the question: the computer's turn runs.
+std::vector<Step> ToComputersTurn() {
+    std::vector<Step> steps = ToTurnQuestion();
+    steps.back().act = [] { ClickWindow(FindControl(Dialog(), "はい")); };
+    steps.push_back({"the computer's turn runs",
+                     [] {
+                         BRPCGame* g = Game();
+                         return g && g->IsComputerTurn() && !g->IsFlowFinished();
+                     },
+                     nullptr});
+    return steps;
+}
+
+// Turn 1 with information windows open: the land list, the country and the condition
+// information (F7, F9, F10).
+std::vector<Step> ToInformationWindows() {
+    std::vector<Step> steps = ToFirstTurn();
+    steps.push_back({"F7, F9 and F10 open information windows", [] { return !Dialog(); },
+                     [] {
+                         for (int vk : {VK_F7, VK_F9, VK_F10}) PressKey(vk);
+                     }});
+    steps.push_back({"the information windows show",
+                     [] {
+                         return FindShown("", "BRPC_LANDLISTWINDOW_CNAME") &&
+                                FindShown("", "BRPC_COUNTRYINFOWINDOW_CNAME") &&
+                                FindShown("", "BRPC_CONDITIONINFOWINDOW_CNAME");
+                     },
+                     nullptr});
+    return steps;
+}
+
+std::vector<Step> ToTitle() {
+    return {{"the title shows",
+             [] {
+                 HWND main = FindShown("", kMainWindowClass);
+                 return main && !FullMainWindow() && GetTickCount() > 2000;
+             },
+             nullptr}};
+}
+
+struct QuitMoment {
+    const char* where;
+    std::vector<Step> (*steps)();
+};
+
+void PrintTo(const QuitMoment& moment, std::ostream* out) { *out << moment.where; }
+
+class QuitFromOutside : public QuitRun, public ::testing::WithParamInterface<QuitMoment> {};
+
+// The last step's act posts the quit: the message loops end with the main window still there.
+TEST_P(QuitFromOutside, EndsTheRunWithEveryWindowGone) {
+    std::vector<Step> steps = GetParam().steps();
+    steps.back().act = [] { PostQuitMessage(7); };
+    Script script(steps, 120);
+    EXPECT_EQ(Run(script), 7) << script.Failure();
+    EXPECT_TRUE(script.Finished()) << "the program ended while the script waited at '" << script.Waiting()
+                                   << "'\n"
+                                   << script.Failure();
+    EXPECT_EQ(kwCApplication::Instance().GetGame(), nullptr);
+    EXPECT_EQ(kwCApplication::Instance().GetMainWindow(), nullptr);
+    EXPECT_EQ(FindShown("", ""), nullptr) << "left open:\n" << DescribeScreen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, QuitFromOutside,
+                         ::testing::Values(QuitMoment{"Title", &ToTitle}, QuitMoment{"Briefing", &ToBriefing},
+                                           QuitMoment{"TurnQuestion", &ToTurnQuestion},
+                                           QuitMoment{"ComputersTurn", &ToComputersTurn},
+                                           QuitMoment{"InformationWindows", &ToInformationWindows}),
+                         [](const ::testing::TestParamInfo<QuitMoment>& info) { return info.param.where; });
+
+// The player's 終了 from the menu while the computer plays or with the information windows
+// open: いいえ to the save question when it comes (a game just saved by the turn's autosave is
+// not asked about), and the program ends, a computer's turn stopped first.
+class QuitThroughTheMenu : public QuitRun, public ::testing::WithParamInterface<QuitMoment> {};
+
+TEST_P(QuitThroughTheMenu, EndsTheProgram) {
+    std::vector<Step> steps = GetParam().steps();
+    steps.back().act = [] {
+        // The main window brought to the front by its caption (an information window may be the
+        // active one), then its menu.
+        RECT r{};
+        GetWindowRect(FullMainWindow(), &r);
+        ClickAt(r.right - 150, r.top + 8);
+        PressKey('F', true);
+    };
+    steps.push_back({"choose 終了", [] { return true; }, [] { PressKey('X'); }});
+    steps.push_back({"いいえ to saving the game", [] { return FindControl(Dialog(), "いいえ") != nullptr; },
+                     [] { ClickWindow(FindControl(Dialog(), "いいえ")); }, true});
+    Script script(steps, 120);
+    EXPECT_EQ(Run(script), 0) << script.Failure();
+    EXPECT_TRUE(script.Finished()) << "the program ended while the script waited at '" << script.Waiting()
+                                   << "'\n"
+                                   << script.Failure();
+    EXPECT_EQ(FindShown("", ""), nullptr) << "left open:\n" << DescribeScreen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, QuitThroughTheMenu,
+                         ::testing::Values(QuitMoment{"ComputersTurn", &ToComputersTurn},
+                                           QuitMoment{"InformationWindows", &ToInformationWindows}),
+                         [](const ::testing::TestParamInfo<QuitMoment>& info) { return info.param.where; });
+
+}  // namespace
+}  // namespace apptest
