@@ -140,8 +140,8 @@ TEST(Display, LostSurfacesFailUntilRestored) {
 }
 
 // A batch of cells draws exactly what BltFast draws for each: keyed and plain, rows of every
-// length around the vector widths, clipped at each edge, beyond the sheet, empty or inverted,
-// and from the destination itself.
+// length around the vector widths, flush with each edge of both surfaces, clipped at each edge,
+// beyond the sheet, empty or inverted, and from the destination itself.
 TEST(CellBatch, DrawsWhatBltFastDraws) {
     auto d = Display::Create();
     auto sheet = d->CreateSurface(70, 40), viaBlt = d->CreateSurface(64, 48),
@@ -155,6 +155,10 @@ TEST(CellBatch, DrawsWhatBltFastDraws) {
         int x, y;
         RECT src;
     } cells[] = {{0, 0, {0, 0, 32, 32}},
+                 {32, 16, {0, 0, 32, 32}},
+                 {1, 8, {38, 8, 70, 40}},
+                 {40, 20, {3, 5, 19, 21}},
+                 {41, 3, {50, 0, 66, 13}},
                  {5, 3, {1, 2, 2, 9}},
                  {10, 10, {3, 0, 18, 15}},
                  {20, 1, {0, 4, 17, 21}},
