@@ -33,7 +33,7 @@ std::shared_ptr<DisplaySurface> Display::CreatePrimary(gdi::SurfacePtr windowSur
 
 std::shared_ptr<DisplaySurface> Display::CreateSurface(int width, int height) {
     if (!gdi::SizeAllowed(width, height)) return nullptr;
-    auto pixels = std::make_shared<gdi::Surface>(width, height, 32);
+    auto pixels = std::make_shared<gdi::Surface>(width, height, 32, false, true);
     return std::shared_ptr<DisplaySurface>(new DisplaySurface(shared_from_this(), std::move(pixels), false));
 }
 

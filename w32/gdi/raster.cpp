@@ -456,7 +456,7 @@ void Blit(Surface& dst, const RECT& clip, int x, int y, int w, int h, const Surf
     Surface copy;
     if (src == &dst) {
         copy.Reset(src->width, src->height, src->bpp, false);
-        for (int row = 0; row < src->height; ++row) std::memcpy(copy.Row(row), src->Row(row), src->pitch);
+        for (int row = 0; row < src->height; ++row) std::memcpy(copy.Row(row), src->Row(row), copy.pitch);
         src = &copy;
     }
     Axis ax = Normalize(sx, sw), ay = Normalize(sy, sh);
