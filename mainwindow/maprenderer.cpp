@@ -21,6 +21,25 @@ constexpr COLORREF kShadow = 0x2202020, kWhite = 0x2FFFFFF;
 constexpr int kFontNormal14 = 2, kFontBold14 = 3, kFontNormal12 = 4, kFontBold12 = 5;
 
 int CeilDiv(int a, int b) { return a <= 0 ? 0 : (a + b - 1) / b; }
+
+// The run of cell draws this thread's renderer has open, and its display: a sprite of that display
+// goes through the run, which already holds the display's lock. Another thread never sees it.
+struct OpenRun {
+    const kwCDisplay* display = nullptr;
+    kwCCellRun* run = nullptr;
+};
+thread_local OpenRun t_openRun;
+
+class RunInUse {
+public:
+    RunInUse(const kwCDisplay* display, kwCCellRun& run) : kept_(t_openRun) { t_openRun = {display, &run}; }
+    ~RunInUse() { t_openRun = kept_; }
+    RunInUse(const RunInUse&) = delete;
+    RunInUse& operator=(const RunInUse&) = delete;
+
+private:
+    OpenRun kept_;
+};
 }  // namespace
 
 const BRPCTroop* BRPCMapWindow::TroopAt(int list, int index) const {
@@ -48,7 +67,10 @@ void BRPCMapWindow::DrawSprite(int x, int y, int slot, const RECT& src) {
     const DWORD flags = plain ? dd::DDBLTFAST_WAIT : (dd::DDBLTFAST_SRCCOLORKEY | dd::DDBLTFAST_WAIT);
     POINT at{x, y};
     try {
-        display_->DrawCell(0, &at, slot, &s, flags);
+        if (t_openRun.run && t_openRun.display == display_.get())
+            t_openRun.run->DrawCell(at, slot, s, flags);
+        else
+            display_->DrawCell(0, &at, slot, &s, flags);
     } catch (kwCError* e) {
         delete e;
         // A failed sprite leaves the hex as it was; the next repaint tries again.
@@ -129,6 +151,7 @@ void BRPCMapWindow::DrawView() {
     {
         // Every cell of the view in one run of the display: one lock, each sheet looked up once.
         kwCCellRun run(display_.get());
+        RunInUse inUse(display_.get(), run);
         for (int i = -1; i < rows; ++i) {
             const int r = scrollRow_ + i, y = i * s;
             for (int j = -1; j < cols; ++j) {
@@ -188,6 +211,7 @@ void BRPCMapWindow::DrawHexWithRowLabels(int col, int row) {
     const BRPCViewPoint p = HexToPixel(col, row);
     {
         kwCCellRun run(display_.get());
+        RunInUse inUse(display_.get(), run);
         DrawHex(p.x, p.y, col, row);
     }
     if (IsHexInView(col, row) && game_.DirtyHexes()) game_.DirtyHexes()->Clear(col, row);
