@@ -61,6 +61,9 @@ public:
     kwCCellRun(const kwCCellRun&) = delete;
     kwCCellRun& operator=(const kwCCellRun&) = delete;
 
+    // kwCDisplay::DrawCell (screen 0) under the lock the run already holds: for the run's thread.
+    int DrawCell(const w32::POINT& at, int id, const w32::RECT& src, w32::DWORD flags);
+
 private:
     kwCDisplay* display_;
     std::unique_lock<std::recursive_mutex> guard_;

@@ -21,6 +21,25 @@ constexpr COLORREF kShadow = 0x2202020, kWhite = 0x2FFFFFF;
 constexpr int kFontNormal14 = 2, kFontBold14 = 3, kFontNormal12 = 4, kFontBold12 = 5;
 
 int CeilDiv(int a, int b) { return a <= 0 ? 0 : (a + b - 1) / b; }
+
+// The run of cell draws this thread's renderer has open, and its display: a sprite of that display
+// goes through the run, which already holds the display's lock. Another thread never sees it.
+struct OpenRun {
+    const kwCDisplay* display = nullptr;
+    kwCCellRun* run = nullptr;
+};
+thread_local OpenRun t_openRun;
+
+class RunInUse {
+public:
+    RunInUse(const kwCDisplay* display, kwCCellRun& run) : kept_(t_openRun) { t_openRun = {display, &run}; }
+    ~RunInUse() { t_openRun = kept_; }
+    RunInUse(const RunInUse&) = delete;
+    RunInUse& operator=(const RunInUse&) = delete;
+
+private:
+    OpenRun kept_;
+};
 }  // namespace
 
 const BRPCTroop* BRPCMapWindow::TroopAt(int list, int index) const {
@@ -48,7 +67,10 @@ void BRPCMapWindow::DrawSprite(int x, int y, int slot, const RECT& src) {
     const DWORD flags = plain ? dd::DDBLTFAST_WAIT : (dd::DDBLTFAST_SRCCOLORKEY | dd::DDBLTFAST_WAIT);
     POINT at{x, y};
     try {
-        display_->DrawCell(0, &at, slot, &s, flags);
+        if (t_openRun.run && t_openRun.display == display_.get())
+            t_openRun.run->DrawCell(at, slot, s, flags);
+        else
+            display_->DrawCell(0, &at, slot, &s, flags);
     } catch (kwCError* e) {
         delete e;
         // A failed sprite leaves the hex as it was; the next repaint tries again.
@@ -129,6 +151,7 @@ void BRPCMapWindow::DrawView() {
     {
         // Every cell of the view in one run of the display: one lock, each sheet looked up once.
         kwCCellRun run(display_.get());
+        RunInUse inUse(display_.get(), run);
         for (int i = -1; i < rows; ++i) {
             const int r = scrollRow_ + i, y = i * s;
             for (int j = -1; j < cols; ++j) {
@@ -188,6 +211,7 @@ void BRPCMapWindow::DrawHexWithRowLabels(int col, int row) {
     const BRPCViewPoint p = HexToPixel(col, row);
     {
         kwCCellRun run(display_.get());
+        RunInUse inUse(display_.get(), run);
         DrawHex(p.x, p.y, col, row);
     }
     if (IsHexInView(col, row) && game_.DirtyHexes()) game_.DirtyHexes()->Clear(col, row);
@@ -205,20 +229,48 @@ void BRPCMapWindow::DrawHexWithRowLabels(int col, int row) {
     presentingAllowed_ = kept;
 }
 
+// Everything a hex's layers read, looked up once: the cells, the building, the fog and the marks.
+struct BRPCMapWindow::HexDraw {
+    int x, y, col, row;
+    int z;  // 1 at the 32-pixel zoom: the sheet slot's offset
+    bool fogged;
+    uint16_t marks;
+    const BRPCTerrainCell& terrain;
+    const BRPCHexCell& cell;
+    const BRPCBuilding* building;
+    const BRPCLand& land;
+};
+
 void BRPCMapWindow::DrawHex(int x, int y, int col, int row) {
     if (game_.DirtyHexes() && !game_.DirtyHexes()->IsMarked(col, row)) return;
     if (!game_.IsOnMap(col, row)) {
         DrawOffMapHex(x, y);
         return;
     }
-    const bool fogged = IsHexFogged(col, row);
-    DrawTerrainLayer(x, y, col, row, fogged);
-    DrawRiverLayer(x, y, col, row, fogged);
-    DrawRoadLayer(x, y, col, row, fogged);
-    DrawBuildingLayer(x, y, col, row, fogged);
-    DrawZoneLayer(x, y, col, row);
-    DrawTroopLayer(x, y, col, row, fogged);
-    DrawMarkLayer(x, y, col, row);
+    const BRPCTerrainCell& terrain = game_.TerrainAt(col, row);
+    const HexDraw h{x,
+                    y,
+                    col,
+                    row,
+                    CellSize() == 32,
+                    IsHexFogged(col, row),
+                    game_.MarkAt(col, row),
+                    terrain,
+                    game_.CellAt(col, row),
+                    game_.BuildingOnHex(col, row),
+                    game_.GetLand(terrain.terrain)};
+    DrawTerrainLayer(h);
+    // The layers a hex mostly lacks are left out here, before any of their work.
+    if (terrain.river != 0) DrawRiverLayer(h);
+    if (terrain.road != 0 && !h.building) DrawRoadLayer(h);
+    if (h.building) DrawBuildingLayer(h);
+    if (game_.TurnState().viewer < 8 || (h.marks & kHexMarkPath)) DrawZoneLayer(h);
+    if ((h.marks & (kHexMarkDrawActing | kHexMarkActingMissile)) || h.cell.list[0] != 0 ||
+        (game_.GetRule(17) &&
+         std::any_of(h.cell.list + 1, h.cell.list + 5, [](uint16_t l) { return l != 0; })))
+        DrawTroopLayer(h);
+    if (h.marks & (kHexMarkRange | kHexMarkFastBand | kHexMarkIntercept | kHexMarkTarget | kHexMarkHighlight))
+        DrawMarkLayer(h);
 }
 
 void BRPCMapWindow::DrawOffMapHex(int x, int y) { DrawCell(x, y, S::Effect + (CellSize() == 32), 8, 2); }
@@ -234,67 +286,66 @@ bool BRPCMapWindow::IsHexFogged(int col, int row) const {
 
 // ---- Layers ----------------------------------------------------------------------------------
 
-void BRPCMapWindow::DrawTerrainLayer(int x, int y, int col, int row, bool fogged) {
-    const int z = CellSize() == 32;
-    const BRPCTerrainCell& t = game_.TerrainAt(col, row);
-    const BRPCLand& land = game_.GetLand(t.terrain);
-    int picture = t.picture;
-    if (land.kind == kLandRiver || land.kind == kLandDeepRiver)
+void BRPCMapWindow::DrawTerrainLayer(const HexDraw& h) {
+    const int z = h.z, fog = h.fogged ? S::Fogged : 0, frameRow = game_.hexFrame ? 1 : 0;
+    int picture = h.terrain.picture;
+    if (h.land.kind == kLandRiver || h.land.kind == kLandDeepRiver)
         picture = 1;
-    else if (land.kind == kLandFrozenRiver)
+    else if (h.land.kind == kLandFrozenRiver)
         picture = game_.GetLand(game_.GetSnowfieldLand()).picture;
-    const BRPCBuilding* b = game_.BuildingOnHex(col, row);
-    if (b && land.kind >= kLandBuilding)
-        DrawCell(x, y, S::LandBuild + z + (fogged ? S::Fogged : 0), picture,
-                 b->owner + (b->wrecked == 1 ? 9 : 0));
+    const BRPCBuilding* b = h.building;
+    if (b && h.land.kind >= kLandBuilding)
+        DrawCell(h.x, h.y, S::LandBuild + z + fog, picture, b->owner + (b->wrecked == 1 ? 9 : 0));
     else
-        DrawCell(x, y, S::LandBase + z + (fogged ? S::Fogged : 0), picture, game_.hexFrame ? 1 : 0);
-    const uint8_t coast = game_.CellAt(col, row).coast;
+        DrawCell(h.x, h.y, S::LandBase + z + fog, picture, frameRow);
+    const unsigned coast = h.cell.coast & 0x3F;
+    if (coast == 0) return;
     for (int i = 0; i < 6; ++i)
-        if (coast & (1 << i)) DrawCell(x, y, S::Beach + z + (fogged ? 2 : 0), i, game_.hexFrame ? 1 : 0);
+        if (coast & (1u << i)) DrawCell(h.x, h.y, S::Beach + z + (h.fogged ? 2 : 0), i, frameRow);
 }
 
-void BRPCMapWindow::DrawRiverLayer(int x, int y, int col, int row, bool fogged) {
-    const BRPCTerrainCell& t = game_.TerrainAt(col, row);
+void BRPCMapWindow::DrawRiverLayer(const HexDraw& h) {
+    const BRPCTerrainCell& t = h.terrain;
     if (t.river == 0) return;
-    const int kind = game_.GetLand(t.terrain).kind;
+    const int kind = h.land.kind;
     const int r = 1 +
                   (kind == kLandDeepRiver     ? 1
                    : kind == kLandFrozenRiver ? 2
                                               : 0) +
-                  (game_.hexFrame ? 4 : 0) + (fogged ? 8 : 0);
-    DrawCell(x, y, S::Road + (CellSize() == 32), t.river, r);
+                  (game_.hexFrame ? 4 : 0) + (h.fogged ? 8 : 0);
+    DrawCell(h.x, h.y, S::Road + h.z, t.river, r);
 }
 
-void BRPCMapWindow::DrawRoadLayer(int x, int y, int col, int row, bool fogged) {
-    const BRPCTerrainCell& t = game_.TerrainAt(col, row);
-    if (t.road == 0 || game_.BuildingOnHex(col, row) || t.terrain == game_.GetPillboxLand()) return;
-    DrawCell(x, y, S::Road + (CellSize() == 32), t.road, (game_.hexFrame ? 4 : 0) + (fogged ? 8 : 0));
+void BRPCMapWindow::DrawRoadLayer(const HexDraw& h) {
+    const BRPCTerrainCell& t = h.terrain;
+    if (t.road == 0 || h.building || t.terrain == game_.GetPillboxLand()) return;
+    DrawCell(h.x, h.y, S::Road + h.z, t.road, (game_.hexFrame ? 4 : 0) + (h.fogged ? 8 : 0));
 }
 
-void BRPCMapWindow::DrawBuildingLayer(int x, int y, int col, int row, bool fogged) {
-    const BRPCBuilding* b = game_.BuildingOnHex(col, row);
+void BRPCMapWindow::DrawBuildingLayer(const HexDraw& h) {
+    const BRPCBuilding* b = h.building;
     if (!b) return;
-    const bool big = CellSize() == 32;
+    const bool big = h.z != 0, fogged = h.fogged;
     if (big && !fogged && std::any_of(std::begin(b->stow), std::end(b->stow), [](const BRPCStowSlot& s) {
             return s.list != 0;
         }))
-        DrawSmallMark(x + 11, y, 0);
-    if (b->wrecked == 1) DrawCell(x, y, S::Effect + big, 5, 0);
-    if (big && !fogged) DrawNumber(x + 11, y, b->missileStock);
+        DrawSmallMark(h.x + 11, h.y, 0);
+    if (b->wrecked == 1) DrawCell(h.x, h.y, S::Effect + big, 5, 0);
+    if (big && !fogged) DrawNumber(h.x + 11, h.y, b->missileStock);
 }
 
-void BRPCMapWindow::DrawBridge(int x, int y, int col, int row, bool fogged) {
-    const BRPCBuilding* b = game_.BuildingOnHex(col, row);
+void BRPCMapWindow::DrawBridge(const HexDraw& h) {
+    const BRPCBuilding* b = h.building;
     if (!b) return;
-    const int column = game_.TerrainAt(col, row).picture - game_.GetBridgePicture();
-    DrawCell(x, y, S::Bridge + (CellSize() == 32) + (fogged ? S::Fogged : 0), column,
+    const int column = h.terrain.picture - game_.GetBridgePicture();
+    DrawCell(h.x, h.y, S::Bridge + h.z + (h.fogged ? S::Fogged : 0), column,
              b->owner + (b->wrecked == 1 ? 9 : 0));
 }
 
-void BRPCMapWindow::DrawZoneLayer(int x, int y, int col, int row) {
+void BRPCMapWindow::DrawZoneLayer(const HexDraw& h) {
+    const int x = h.x, y = h.y, col = h.col, row = h.row;
     const int viewer = game_.TurnState().viewer;
-    const int slot = CellSize() == 32 ? S::Outline32 : S::Outline16;
+    const int slot = h.z ? S::Outline32 : S::Outline16;
     auto outline = [&](uint32_t edges, int sheetRow) {
         for (int k = 0; k < 28; ++k)
             if (edges & (1u << k)) DrawCell(x, y, slot, k, sheetRow);
@@ -333,7 +384,7 @@ void BRPCMapWindow::DrawZoneLayer(int x, int y, int col, int row) {
                     game_.zocShown, g, [&](int rel) { return zoc.GetOutline(col, row, rel); }, 3, 2);
         }
     }
-    if (game_.MarkAt(col, row) & kHexMarkPath) DrawCell(x, y, S::Effect + (CellSize() == 32), 8, 0);
+    if (h.marks & kHexMarkPath) DrawCell(x, y, S::Effect + h.z, 8, 0);
 }
 
 bool BRPCMapWindow::MaySee(int list, int index) const {
@@ -342,11 +393,12 @@ bool BRPCMapWindow::MaySee(int list, int index) const {
     return viewer < 8 && TroopAt(list, index) && game_.IsTroopSeenBy(viewer, list, index);
 }
 
-void BRPCMapWindow::DrawTroopLayer(int x, int y, int col, int row, bool fogged) {
+void BRPCMapWindow::DrawTroopLayer(const HexDraw& h) {
     const uint8_t shown = game_.troopLayersShown;
     const bool stack = game_.GetRule(17) != 0;
-    const uint16_t marks = game_.MarkAt(col, row);
-    const BRPCHexCell& cell = game_.CellAt(col, row);
+    const uint16_t marks = h.marks;
+    const BRPCHexCell& cell = h.cell;
+    const int x = h.x, y = h.y;
     bool present[5] = {};
     auto layerOf = [&](int list, int index) {
         const BRPCTroop* t = TroopAt(list, index);
@@ -389,15 +441,13 @@ void BRPCMapWindow::DrawTroopLayer(int x, int y, int col, int row, bool fogged) 
         }
         if (drawList < 0) return;
     }
-    const bool big = CellSize() == 32;
+    const bool big = h.z != 0;
     if (drawList >= 0) {
         DrawTroop(x, y, drawList, drawIndex);
         const int layer = layerOf(drawList, drawIndex);
-        const BRPCBuilding* b = game_.BuildingOnHex(col, row);
-        if ((layer == 3 || layer == 4) && b &&
-            game_.GetLand(game_.TerrainAt(col, row).terrain).kind == kLandBridge) {
-            DrawBridge(x, y, col, row, fogged);
-            DrawZoneLayer(x, y, col, row);
+        if ((layer == 3 || layer == 4) && h.building && h.land.kind == kLandBridge) {
+            DrawBridge(h);
+            DrawZoneLayer(h);
         }
     }
     if (big)
@@ -428,9 +478,10 @@ void BRPCMapWindow::DrawTroop(int x, int y, int list, int index) {
     if (t->flags & kTroopCarrying) DrawSmallMark(x + 11, y, 0);
 }
 
-void BRPCMapWindow::DrawMarkLayer(int x, int y, int col, int row) {
-    const uint16_t m = game_.MarkAt(col, row);
-    const int slot = S::Effect + (CellSize() == 32);
+void BRPCMapWindow::DrawMarkLayer(const HexDraw& h) {
+    const int x = h.x, y = h.y;
+    const uint16_t m = h.marks;
+    const int slot = S::Effect + h.z;
     if (m & kHexMarkRange)
         DrawCell(x, y, slot, 0, 0);
     else if (m & kHexMarkFastBand)

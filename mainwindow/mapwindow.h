@@ -212,17 +212,18 @@ private:
     // Renderer steps (maprenderer.cpp).
     void DrawOffMapHex(int x, int y);
     void DrawCell(int x, int y, int slot, int col, int row);
-    void DrawTerrainLayer(int x, int y, int col, int row, bool fogged);
-    void DrawRiverLayer(int x, int y, int col, int row, bool fogged);
-    void DrawRoadLayer(int x, int y, int col, int row, bool fogged);
-    void DrawBuildingLayer(int x, int y, int col, int row, bool fogged);
-    void DrawBridge(int x, int y, int col, int row, bool fogged);
-    void DrawZoneLayer(int x, int y, int col, int row);
-    void DrawTroopLayer(int x, int y, int col, int row, bool fogged);
+    struct HexDraw;  // what one hex's layers read, looked up once
+    void DrawTerrainLayer(const HexDraw& h);
+    void DrawRiverLayer(const HexDraw& h);
+    void DrawRoadLayer(const HexDraw& h);
+    void DrawBuildingLayer(const HexDraw& h);
+    void DrawBridge(const HexDraw& h);
+    void DrawZoneLayer(const HexDraw& h);
+    void DrawTroopLayer(const HexDraw& h);
     void DrawTroop(int x, int y, int list, int index);
     void DrawNumber(int x, int y, int n);
     void DrawSmallMark(int x, int y, int which);
-    void DrawMarkLayer(int x, int y, int col, int row);
+    void DrawMarkLayer(const HexDraw& h);
     bool LabelsShown() const;
     void DrawHexLabels(int x, int y, int col, int row, int pass);
     void DrawLabel(int x, int y, int col, const char* name, size_t nameBytes, bool stars, int size,

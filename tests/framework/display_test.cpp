@@ -175,8 +175,9 @@ TEST_P(DisplayTest, MoveScreenAndLocksFollowTheMode) {
     EXPECT_EQ(display->GetImageDC(7), nullptr);
 }
 
-// Cells, in a run or alone, draw what DrawImage draws; the display's other operations inside a
-// run (a DC of the back buffer, an image added) work and the cells after them still draw.
+// Cells, in a run (through the display or the run itself) or alone, draw what DrawImage draws;
+// the display's other operations inside a run (a DC of the back buffer, an image added) work and
+// the cells after them still draw.
 TEST_P(DisplayTest, CellsDrawWhatDrawImageDraws) {
     display->AddImageKeyed(sheet.c_str(), 1, 0x2000000);
     display->AddImage(green.c_str(), 70);  // a number above the display's kept sheets
@@ -229,7 +230,22 @@ TEST_P(DisplayTest, CellsDrawWhatDrawImageDraws) {
         }
     }
     EXPECT_EQ(picture(), expected);
+    Clear();
+    {
+        // The run's own draws, with the batch ended between some of them.
+        kwCCellRun run(display.get());
+        for (size_t i = 0; i < std::size(cells); ++i) {
+            const Cell& c = cells[i];
+            EXPECT_EQ(run.DrawCell(POINT{c.x, c.y}, c.id, c.src, c.flags), 0);
+            if (i == 1) {
+                EXPECT_EQ(Back(0, 47), kBg);
+            }
+        }
+        EXPECT_EQ(run.DrawCell(POINT{0, 0}, 6, RECT{0, 0, 4, 4}, 0), -1);  // no such image
+    }
+    EXPECT_EQ(picture(), expected);
     kwCCellRun none(nullptr);
+    EXPECT_EQ(none.DrawCell(POINT{0, 0}, 1, RECT{0, 0, 8, 4}, 0), -1);
 }
 
 TEST_P(DisplayTest, TimerThreadAndWindowThreadShareTheLock) {

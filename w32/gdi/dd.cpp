@@ -33,7 +33,7 @@ std::shared_ptr<DisplaySurface> Display::CreatePrimary(gdi::SurfacePtr windowSur
 
 std::shared_ptr<DisplaySurface> Display::CreateSurface(int width, int height) {
     if (!gdi::SizeAllowed(width, height)) return nullptr;
-    auto pixels = std::make_shared<gdi::Surface>(width, height, 32);
+    auto pixels = std::make_shared<gdi::Surface>(width, height, 32, false, true);
     return std::shared_ptr<DisplaySurface>(new DisplaySurface(shared_from_this(), std::move(pixels), false));
 }
 
@@ -167,9 +167,26 @@ HRESULT DisplaySurface::BltFast(int x, int y, DisplaySurface* src, const RECT* s
 }
 
 CellBatch::CellBatch(DisplaySurface& dst)
-    : dst_(dst), display_(dst.display_->Mutex()), dstPixels_(dst.pixels_->mutex) {
+    : dst_(dst),
+      display_(dst.display_->Mutex()),
+      dstPixels_(dst.pixels_->mutex),
+      copy_(gdi::BestCopyRect32()) {
     bounds_ = dst.Bounds();
     origin_ = dst.Origin();
+    dstRows_ = RowsOf(dst);
+}
+
+CellBatch::Rows CellBatch::RowsOf(DisplaySurface& s) {
+    gdi::Surface& p = *s.pixels_;
+    Rows r;
+    // A primary's pixels and placement may change under the display's lock: it takes the long path.
+    if (s.primary_ || p.bpp != 32 || p.width <= 0 || p.height <= 0) return r;
+    r.first = p.Row32(0);
+    r.stride = p.height > 1 ? p.Row32(1) - p.Row32(0) : 0;
+    r.width = p.width;
+    r.height = p.height;
+    r.direct = true;
+    return r;
 }
 
 CellBatch::~CellBatch() {
@@ -184,7 +201,7 @@ HRESULT CellBatch::UseSource(DisplaySurface& src, int* index) {
             *index = static_cast<int>(i);
             return DD_OK;
         }
-    Source held{&src, {}};
+    Source held{&src, {}, RowsOf(src)};
     if (src.pixels_ != dst_.pixels_) {
         // Sheets are taken in the order the blits first read them, so a sheet is only tried:
         // when another thread holds it, the batch lets go of its sheets and takes them all again
@@ -209,10 +226,33 @@ HRESULT CellBatch::UseSource(DisplaySurface& src, int* index) {
 
 HRESULT CellBatch::BltFast(int x, int y, int source, const RECT& srcRect, bool keyed) {
     if (source < 0 || static_cast<size_t>(source) >= sources_.size()) return DDERR_INVALIDPARAMS;
-    DisplaySurface& src = *sources_[source].surface;
+    const Source& from = sources_[source];
+    DisplaySurface& src = *from.surface;
     // Loss and locks change only under the display's lock, which the batch holds.
     if (dst_.lost_ || src.lost_) return DDERR_SURFACELOST;
     if (dst_.locked_ || src.locked_) return DDERR_SURFACEBUSY;
+    // Most cells lie whole inside both surfaces: they are copied at once, with nothing to clip.
+    const Rows& d = dstRows_;
+    const Rows& s = from.rows;
+    if (d.direct && s.direct && d.first != s.first && srcRect.left >= 0 && srcRect.top >= 0 &&
+        srcRect.left < srcRect.right && srcRect.top < srcRect.bottom && srcRect.right <= s.width &&
+        srcRect.bottom <= s.height) {
+        const int w = srcRect.right - srcRect.left, h = srcRect.bottom - srcRect.top;
+        const int64_t dx = int64_t{x} + origin_.x, dy = int64_t{y} + origin_.y;
+        if (dx >= bounds_.left && dy >= bounds_.top && dx + w <= bounds_.right && dy + h <= bounds_.bottom &&
+            dx >= 0 && dy >= 0 && dx + w <= d.width && dy + h <= d.height) {
+            drawn_ = true;
+            const uint32_t key = src.key_;
+            copy_(d.first + dy * d.stride + dx, d.stride, s.first + srcRect.top * s.stride + srcRect.left,
+                  s.stride, w, h, keyed && src.keyed_ ? &key : nullptr);
+            return DD_OK;
+        }
+    }
+    return BltClipped(x, y, src, srcRect, keyed);
+}
+
+// A cell partly outside a surface, or one the short path does not take.
+HRESULT CellBatch::BltClipped(int x, int y, DisplaySurface& src, const RECT& srcRect, bool keyed) {
     gdi::Surface& dp = *dst_.pixels_;
     const gdi::Surface& sp = *src.pixels_;
     const POINT so = src.Origin();

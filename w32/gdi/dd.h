@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "w32/gdi/raster.h"
 #include "w32/gdi/surface.h"
 #include "w32/types.h"
 
@@ -149,15 +150,28 @@ public:
     HRESULT BltFast(int x, int y, int source, const RECT& srcRect, bool keyed);
 
 private:
+    // Where the rows of a surface's pixels lie: they cannot move while the batch holds them.
+    struct Rows {
+        uint32_t* first = nullptr;  // row 0
+        ptrdiff_t stride = 0;       // pixels from a row to the next (negative when stored bottom up)
+        int width = 0, height = 0;
+        bool direct = false;  // 32 bpp, off-screen: the cells drawn whole take the short path
+    };
     struct Source {
         DisplaySurface* surface;
         std::unique_lock<std::mutex> pixels;  // not owned when the sheet's pixels are dst's
+        Rows rows;
     };
+    static Rows RowsOf(DisplaySurface& s);
+    HRESULT BltClipped(int x, int y, DisplaySurface& src, const RECT& srcRect, bool keyed);
+
     DisplaySurface& dst_;
     std::unique_lock<std::recursive_mutex> display_;
     std::unique_lock<std::mutex> dstPixels_;
     RECT bounds_{0, 0, 0, 0};  // dst's drawable rectangle in pixel-surface coordinates
     POINT origin_{0, 0};
+    Rows dstRows_;
+    gdi::CopyRect32Kernel copy_;
     std::vector<Source> sources_;
     bool drawn_ = false;
 };

@@ -187,6 +187,19 @@ __attribute__((target("avx2"))) void CopyRect32Avx2(uint32_t* d, ptrdiff_t dStri
     }
 }
 
+// Sixteen keyed pixels: sheets are mostly whole runs of key or of picture, and those skip the
+// masked store.
+__attribute__((target("avx512f"), always_inline)) inline void KeyedStep16(uint32_t* d, const uint32_t* s,
+                                                                          __m512i rgb, __m512i kk,
+                                                                          __m512i alpha) {
+    const __m512i v = _mm512_loadu_si512(s);
+    const __mmask16 paint = _mm512_cmpneq_epi32_mask(_mm512_and_si512(v, rgb), kk);
+    if (paint == 0xFFFF)
+        _mm512_storeu_si512(d, _mm512_or_si512(v, alpha));
+    else if (paint)
+        _mm512_mask_storeu_epi32(d, paint, _mm512_or_si512(v, alpha));
+}
+
 // Sixteen pixels a step with AVX-512: a keyed row is a masked store of the pixels that are not
 // the key, so the destination is never read; a row's tail is one more masked step.
 __attribute__((target("avx512f"))) void CopyRect32Avx512(uint32_t* d, ptrdiff_t dStride, const uint32_t* s,
@@ -197,6 +210,17 @@ __attribute__((target("avx512f"))) void CopyRect32Avx512(uint32_t* d, ptrdiff_t 
     const __m512i kk = _mm512_set1_epi32(key ? static_cast<int>(*key) : 0);
     const int whole = n & ~15;
     const __mmask16 tail = static_cast<__mmask16>((1u << (n & 15)) - 1);
+    if (key && (n == 16 || n == 32)) {
+        // The map's two cell widths: a row is one or two whole steps, with no loop or tail.
+        if (n == 16)
+            for (int r = 0; r < rows; ++r, d += dStride, s += sStride) KeyedStep16(d, s, rgb, kk, alpha);
+        else
+            for (int r = 0; r < rows; ++r, d += dStride, s += sStride) {
+                KeyedStep16(d, s, rgb, kk, alpha);
+                KeyedStep16(d + 16, s + 16, rgb, kk, alpha);
+            }
+        return;
+    }
     for (int r = 0; r < rows; ++r, d += dStride, s += sStride) {
         int i = 0;
         if (!key) {
@@ -358,16 +382,27 @@ void WriteValue(Surface& s, int x, int y, uint32_t v) {
         row[x] = static_cast<uint8_t>(v & 1);
 }
 
-void CopyRect32(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, ptrdiff_t sStride, int n, int rows,
-                const uint32_t* key) {
-    if (n <= 0 || rows <= 0) return;
-#if defined(__x86_64__)
-    if (kHasAvx512) return CopyRect32Avx512(d, dStride, s, sStride, n, rows, key);
-    if (kHasAvx2) return CopyRect32Avx2(d, dStride, s, sStride, n, rows, key);
-#endif
+namespace {
+void CopyRect32Portable(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, ptrdiff_t sStride, int n, int rows,
+                        const uint32_t* key) {
     std::optional<uint32_t> k;
     if (key) k = *key;
     for (int r = 0; r < rows; ++r, d += dStride, s += sStride) CopyRow32(d, s, n, k);
+}
+}  // namespace
+
+CopyRect32Kernel BestCopyRect32() {
+#if defined(__x86_64__)
+    if (kHasAvx512) return CopyRect32Avx512;
+    if (kHasAvx2) return CopyRect32Avx2;
+#endif
+    return CopyRect32Portable;
+}
+
+void CopyRect32(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, ptrdiff_t sStride, int n, int rows,
+                const uint32_t* key) {
+    if (n <= 0 || rows <= 0) return;
+    BestCopyRect32()(d, dStride, s, sStride, n, rows, key);
 }
 
 RECT ClipToSurface(const Surface& s, const RECT& clip, const RECT& r) {
@@ -421,7 +456,7 @@ void Blit(Surface& dst, const RECT& clip, int x, int y, int w, int h, const Surf
     Surface copy;
     if (src == &dst) {
         copy.Reset(src->width, src->height, src->bpp, false);
-        for (int row = 0; row < src->height; ++row) std::memcpy(copy.Row(row), src->Row(row), src->pitch);
+        for (int row = 0; row < src->height; ++row) std::memcpy(copy.Row(row), src->Row(row), copy.pitch);
         src = &copy;
     }
     Axis ax = Normalize(sx, sw), ay = Normalize(sy, sh);

@@ -67,6 +67,11 @@ void Blit(Surface& dst, const RECT& clip, int x, int y, int w, int h, const Surf
 // The caller has clipped both rectangles to their surfaces; they do not overlap.
 void CopyRect32(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, ptrdiff_t sStride, int n, int rows,
                 const uint32_t* key);
+// The kernel CopyRect32 runs on this processor, chosen once, for callers that make many small
+// copies: the same pixels, without the checks; n and rows must be positive.
+using CopyRect32Kernel = void (*)(uint32_t* d, ptrdiff_t dStride, const uint32_t* s, ptrdiff_t sStride, int n,
+                                  int rows, const uint32_t* key);
+CopyRect32Kernel BestCopyRect32();
 
 // Fills r ∩ clip with a value of dst's space.
 void FillValue(Surface& dst, const RECT& clip, const RECT& r, uint32_t value);

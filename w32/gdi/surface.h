@@ -23,20 +23,24 @@ struct Surface {
     mutable std::mutex mutex;
 
     Surface() = default;
-    Surface(int w, int h, int bitsPerPixel, bool bottomUpRows = false) {
-        Reset(w, h, bitsPerPixel, bottomUpRows);
+    Surface(int w, int h, int bitsPerPixel, bool bottomUpRows = false, bool spreadRows = false) {
+        Reset(w, h, bitsPerPixel, bottomUpRows, spreadRows);
     }
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
     // Reallocates; every pixel becomes 0 (transparent for 32-bit surfaces). Sizes below 0 become 0.
-    void Reset(int w, int h, int bitsPerPixel, bool bottomUpRows = false) {
+    // spreadRows: rows a multiple of 1 KiB long (a sheet 256, 512, 1024... pixels wide) would put
+    // every row of a small cell into the same few cache sets, so they get 64 bytes more; only for
+    // surfaces whose users go by the pitch (display surfaces), never for a bitmap's bits.
+    void Reset(int w, int h, int bitsPerPixel, bool bottomUpRows = false, bool spreadRows = false) {
         width = w > 0 ? w : 0;
         height = h > 0 ? h : 0;
         bpp = bitsPerPixel;
         bottomUp = bottomUpRows;
         int bytesPerPixel = bpp == 32 ? 4 : bpp == 16 ? 2 : 1;
         pitch = bpp == 16 ? ((width * 2 + 3) & ~3) : width * bytesPerPixel;
+        if (spreadRows && pitch > 0 && pitch % 1024 == 0) pitch += 64;
         size_t bytes = static_cast<size_t>(pitch) * height;
         std::vector<uint8_t>().swap(bits);
         bits.reserve(bytes);

@@ -50,6 +50,26 @@ TEST(Display, LockReportsPointerPitchAndMasks) {
     EXPECT_EQ(d->CreateSurface(100000, 5), nullptr);
 }
 
+// A sheet 256 pixels wide has rows spread in memory: what is written through the lock's pitch is
+// what blits read, and a stretch of the surface onto itself reads all of it and no further.
+TEST(Display, WideSurfacesKeepTheirPixelsAtTheLocksPitch) {
+    auto d = Display::Create();
+    auto wide = d->CreateSurface(256, 6), narrow = d->CreateSurface(8, 6);
+    LockedSurface l;
+    ASSERT_EQ(wide->Lock(nullptr, &l), DD_OK);
+    EXPECT_GE(l.pitch, 256 * 4);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 256; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(l.bits) + y * l.pitch)[x] = y << 8 | x;
+    ASSERT_EQ(wide->Unlock(), DD_OK);
+    RECT part{248, 0, 256, 6};
+    ASSERT_EQ(narrow->BltFast(0, 0, wide.get(), &part, 0), DD_OK);
+    for (int y = 0; y < 6; ++y) EXPECT_EQ(At(*narrow, 7, y), uint32_t(y << 8 | 255)) << y;
+    RECT top{0, 0, 256, 3};
+    ASSERT_EQ(wide->Blt(nullptr, wide.get(), &top, 0), DD_OK);
+    for (int y = 0; y < 6; ++y) EXPECT_EQ(At(*wide, 255, y), uint32_t(y / 2 << 8 | 255)) << y;
+}
+
 TEST(Display, KeyedAndPlainBlitsAreClipped) {
     auto d = Display::Create();
     auto sheet = d->CreateSurface(4, 2), back = d->CreateSurface(6, 6);
@@ -140,8 +160,8 @@ TEST(Display, LostSurfacesFailUntilRestored) {
 }
 
 // A batch of cells draws exactly what BltFast draws for each: keyed and plain, rows of every
-// length around the vector widths, clipped at each edge, beyond the sheet, empty or inverted,
-// and from the destination itself.
+// length around the vector widths, flush with each edge of both surfaces, clipped at each edge,
+// beyond the sheet, empty or inverted, and from the destination itself.
 TEST(CellBatch, DrawsWhatBltFastDraws) {
     auto d = Display::Create();
     auto sheet = d->CreateSurface(70, 40), viaBlt = d->CreateSurface(64, 48),
@@ -155,6 +175,10 @@ TEST(CellBatch, DrawsWhatBltFastDraws) {
         int x, y;
         RECT src;
     } cells[] = {{0, 0, {0, 0, 32, 32}},
+                 {32, 16, {0, 0, 32, 32}},
+                 {1, 8, {38, 8, 70, 40}},
+                 {40, 20, {3, 5, 19, 21}},
+                 {41, 3, {50, 0, 66, 13}},
                  {5, 3, {1, 2, 2, 9}},
                  {10, 10, {3, 0, 18, 15}},
                  {20, 1, {0, 4, 17, 21}},
