@@ -437,10 +437,14 @@ void ThreadMain() {
 bool LoadPicture(const std::string& path, BRCVPicture& out) {
     out = BRCVPicture{};
     std::vector<uint8_t> file;
-    if (!ReadWholeFile(path, file)) return false;
+    return ReadWholeFile(path, file) && ParsePicture(file.data(), file.size(), out);
+}
+
+bool ParsePicture(const uint8_t* data, size_t size, BRCVPicture& out) {
+    out = BRCVPicture{};
     kwCDibBlock block;
     try {
-        kwCMemoryStream stream(file.data(), file.size());
+        kwCMemoryStream stream(data, size);
         block = kwCBitmap::ReadDib(stream);
     } catch (kwCError* e) {
         delete e;

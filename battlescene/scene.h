@@ -143,3 +143,5 @@ int GetBackground(int number);
 
 // Reads a BMP file into an RGB555 picture; false for a file that cannot be read.
 bool LoadPicture(const std::string& path, BRCVPicture& out);
+// The same from the bytes of a whole file.
+bool ParsePicture(const uint8_t* data, size_t size, BRCVPicture& out);
