@@ -440,10 +440,27 @@ bool LoadPicture(const std::string& path, BRCVPicture& out) {
     return ReadWholeFile(path, file) && ParsePicture(file.data(), file.size(), out);
 }
 
+namespace {
+
+// The pictures the scene converts: uncompressed 8, 24 or 32 bits, at most 8192 x 8192.
+bool PictureHeaderFits(const BITMAPINFOHEADER& h) {
+    const int64_t rows = h.biHeight < 0 ? -int64_t{h.biHeight} : h.biHeight;
+    const int bpp = h.biBitCount;
+    if (h.biWidth <= 0 || rows <= 0 || h.biWidth > 8192 || rows > 8192) return false;
+    return h.biCompression == BI_RGB && (bpp == 8 || bpp == 24 || bpp == 32);
+}
+
+}  // namespace
+
 bool ParsePicture(const uint8_t* data, size_t size, BRCVPicture& out) {
     out = BRCVPicture{};
     kwCDibBlock block;
     try {
+        // The header first: a picture the scene refuses is not read (its pixel area would be
+        // allocated at full size, however short the file).
+        kwCMemoryStream head(data, size);
+        kwCDibInfo info;
+        if (ReadDibHeaders(head, &info).empty() || !PictureHeaderFits(info.header)) return false;
         kwCMemoryStream stream(data, size);
         block = kwCBitmap::ReadDib(stream);
     } catch (kwCError* e) {
@@ -453,11 +470,10 @@ bool ParsePicture(const uint8_t* data, size_t size, BRCVPicture& out) {
     if (block.size() < sizeof(BITMAPINFOHEADER)) return false;
     BITMAPINFOHEADER h;
     std::memcpy(&h, block.data(), sizeof h);
+    if (!PictureHeaderFits(h)) return false;
     const int w = h.biWidth;
     const int rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     const int bpp = h.biBitCount;
-    if (w <= 0 || rows <= 0 || w > 8192 || rows > 8192) return false;
-    if (h.biCompression != BI_RGB || (bpp != 8 && bpp != 24 && bpp != 32)) return false;
     const size_t table = DibColorTableBytes(h);
     const size_t stride = ((static_cast<size_t>(w) * bpp + 31) / 32) * 4;
     const size_t offset = sizeof(BITMAPINFOHEADER) + table;
