@@ -402,7 +402,7 @@ void RegisterClasses(HINSTANCE instance) {
 
 bool ReadShape(const std::string& path, std::vector<BRCVRect>& out) {
     std::vector<uint8_t> file;
-    if (!ReadWholeFile(path, file, size_t{16} << 20)) return false;
+    if (!ReadWholeFile(path, file, kCvMaxShapeRects * sizeof(BRCVRect))) return false;
     out = ParseShape(file.data(), file.size());
     return true;
 }
@@ -589,13 +589,9 @@ Layout ComputeLayout(int W, int H, const bool (&wide)[2], int owner0, int owner1
     return L;
 }
 
-bool ApplyShape(HWND window, int side, int shape) {
-    BRCVSceneState& s = S();
-    if (!window || shape < 0 || shape > 1 || s.currentShape[side] == shape) return false;
-    HANDLE old = RemovePropA(window, kRegionProp);
-    (void)old;
+HRGN MakeShapeRegion(const std::vector<BRCVRect>& rects) {
     HRGN total = nullptr;
-    for (const BRCVShapeBatch& b : SplitShape(s.shapes[shape])) {
+    for (const BRCVShapeBatch& b : SplitShape(rects)) {
         std::vector<uint8_t> data(sizeof(RGNDATAHEADER) + b.rects.size() * sizeof(RECT));
         RGNDATAHEADER h{};
         h.dwSize = sizeof(RGNDATAHEADER);
@@ -617,6 +613,15 @@ bool ApplyShape(HWND window, int side, int shape) {
             DeleteObject(part);
         }
     }
+    return total;
+}
+
+bool ApplyShape(HWND window, int side, int shape) {
+    BRCVSceneState& s = S();
+    if (!window || shape < 0 || shape > 1 || s.currentShape[side] == shape) return false;
+    HANDLE old = RemovePropA(window, kRegionProp);
+    (void)old;
+    HRGN total = MakeShapeRegion(s.shapes[shape]);
     if (!total) return false;
     SetWindowRgn(window, total, TRUE);
     SetPropA(window, kRegionProp, total);
