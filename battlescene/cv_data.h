@@ -60,6 +60,9 @@ bool ParseSprite(const uint8_t* data, size_t size, BRCVSprite& out);
 struct BRCVRect {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
+// The most rectangles a shape file may hold (the shipped shapes have under a hundred): the
+// window's region is built from them batch by batch, in time that grows faster than their count.
+constexpr size_t kCvMaxShapeRects = 4096;
 std::vector<BRCVRect> ParseShape(const uint8_t* data, size_t size);
 
 // One batch of a shape's region data: at most 200 rectangles and their bounding rectangle.

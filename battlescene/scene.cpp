@@ -402,7 +402,7 @@ void RegisterClasses(HINSTANCE instance) {
 
 bool ReadShape(const std::string& path, std::vector<BRCVRect>& out) {
     std::vector<uint8_t> file;
-    if (!ReadWholeFile(path, file, size_t{16} << 20)) return false;
+    if (!ReadWholeFile(path, file, kCvMaxShapeRects * sizeof(BRCVRect))) return false;
     out = ParseShape(file.data(), file.size());
     return true;
 }
@@ -437,10 +437,31 @@ void ThreadMain() {
 bool LoadPicture(const std::string& path, BRCVPicture& out) {
     out = BRCVPicture{};
     std::vector<uint8_t> file;
-    if (!ReadWholeFile(path, file)) return false;
+    return ReadWholeFile(path, file) && ParsePicture(file.data(), file.size(), out);
+}
+
+namespace {
+
+// The pictures the scene converts: uncompressed 8, 24 or 32 bits, at most 8192 x 8192.
+bool PictureHeaderFits(const BITMAPINFOHEADER& h) {
+    const int64_t rows = h.biHeight < 0 ? -int64_t{h.biHeight} : h.biHeight;
+    const int bpp = h.biBitCount;
+    if (h.biWidth <= 0 || rows <= 0 || h.biWidth > 8192 || rows > 8192) return false;
+    return h.biCompression == BI_RGB && (bpp == 8 || bpp == 24 || bpp == 32);
+}
+
+}  // namespace
+
+bool ParsePicture(const uint8_t* data, size_t size, BRCVPicture& out) {
+    out = BRCVPicture{};
     kwCDibBlock block;
     try {
-        kwCMemoryStream stream(file.data(), file.size());
+        // The header first: a picture the scene refuses is not read (its pixel area would be
+        // allocated at full size, however short the file).
+        kwCMemoryStream head(data, size);
+        kwCDibInfo info;
+        if (ReadDibHeaders(head, &info).empty() || !PictureHeaderFits(info.header)) return false;
+        kwCMemoryStream stream(data, size);
         block = kwCBitmap::ReadDib(stream);
     } catch (kwCError* e) {
         delete e;
@@ -449,11 +470,10 @@ bool LoadPicture(const std::string& path, BRCVPicture& out) {
     if (block.size() < sizeof(BITMAPINFOHEADER)) return false;
     BITMAPINFOHEADER h;
     std::memcpy(&h, block.data(), sizeof h);
+    if (!PictureHeaderFits(h)) return false;
     const int w = h.biWidth;
     const int rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     const int bpp = h.biBitCount;
-    if (w <= 0 || rows <= 0 || w > 8192 || rows > 8192) return false;
-    if (h.biCompression != BI_RGB || (bpp != 8 && bpp != 24 && bpp != 32)) return false;
     const size_t table = DibColorTableBytes(h);
     const size_t stride = ((static_cast<size_t>(w) * bpp + 31) / 32) * 4;
     const size_t offset = sizeof(BITMAPINFOHEADER) + table;
@@ -569,13 +589,9 @@ Layout ComputeLayout(int W, int H, const bool (&wide)[2], int owner0, int owner1
     return L;
 }
 
-bool ApplyShape(HWND window, int side, int shape) {
-    BRCVSceneState& s = S();
-    if (!window || shape < 0 || shape > 1 || s.currentShape[side] == shape) return false;
-    HANDLE old = RemovePropA(window, kRegionProp);
-    (void)old;
+HRGN MakeShapeRegion(const std::vector<BRCVRect>& rects) {
     HRGN total = nullptr;
-    for (const BRCVShapeBatch& b : SplitShape(s.shapes[shape])) {
+    for (const BRCVShapeBatch& b : SplitShape(rects)) {
         std::vector<uint8_t> data(sizeof(RGNDATAHEADER) + b.rects.size() * sizeof(RECT));
         RGNDATAHEADER h{};
         h.dwSize = sizeof(RGNDATAHEADER);
@@ -597,6 +613,15 @@ bool ApplyShape(HWND window, int side, int shape) {
             DeleteObject(part);
         }
     }
+    return total;
+}
+
+bool ApplyShape(HWND window, int side, int shape) {
+    BRCVSceneState& s = S();
+    if (!window || shape < 0 || shape > 1 || s.currentShape[side] == shape) return false;
+    HANDLE old = RemovePropA(window, kRegionProp);
+    (void)old;
+    HRGN total = MakeShapeRegion(s.shapes[shape]);
     if (!total) return false;
     SetWindowRgn(window, total, TRUE);
     SetPropA(window, kRegionProp, total);

@@ -132,6 +132,8 @@ Layout ComputeLayout(int W, int H, const bool (&wide)[2], int owner0, int owner1
                      int background1);
 // Applies shape s (0: 500 wide, 1: 960 wide) to a window; false when nothing changed.
 bool ApplyShape(w32::HWND window, int side, int shape);
+// The region of a shape's rectangles, built batch by batch; null when no batch makes one.
+w32::HRGN MakeShapeRegion(const std::vector<BRCVRect>& rects);
 // The colour of a side's labels at frame f while the other side's critical blink value is v.
 w32::COLORREF LabelColour(int f, int v);
 
@@ -143,3 +145,5 @@ int GetBackground(int number);
 
 // Reads a BMP file into an RGB555 picture; false for a file that cannot be read.
 bool LoadPicture(const std::string& path, BRCVPicture& out);
+// The same from the bytes of a whole file.
+bool ParsePicture(const uint8_t* data, size_t size, BRCVPicture& out);

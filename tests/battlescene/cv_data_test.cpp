@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battlescene/cv_data.h"
+#include "battlescene/scene.h"
 
 namespace {
 
@@ -190,6 +191,71 @@ TEST(CvWave, DamagedWavesAreRefused) {
     for (const Case& c : cases) {
         BRCVWave w;
         EXPECT_FALSE(ParseWave(c.file.data(), c.file.size(), w)) << c.what;
+    }
+}
+
+// A BMP file: 40-byte header, the colour table, then the rows as given.
+Bytes Bmp(int w, int h, int bpp, const Bytes& table, const Bytes& rows, uint32_t compression = 0) {
+    Bytes b(14 + 40);
+    b[0] = 'B', b[1] = 'M';
+    Put32(b, 10, static_cast<int32_t>(b.size() + table.size()));
+    Put32(b, 14, 40);
+    Put32(b, 18, w);
+    Put32(b, 22, h);
+    Put16(b, 26, 1);
+    Put16(b, 28, static_cast<uint16_t>(bpp));
+    Put32(b, 30, static_cast<int32_t>(compression));
+    Put32(b, 46, static_cast<int32_t>(table.size() / 4));
+    b.insert(b.end(), table.begin(), table.end());
+    b.insert(b.end(), rows.begin(), rows.end());
+    return b;
+}
+
+TEST(CvPicture, EightTwentyFourAndThirtyTwoBitsBecomeRgb555) {
+    BRCVPicture p;
+    // 8 bits, bottom-up, two colours; index 5 lies past the table and reads as black.
+    const Bytes table = {0, 0, 0, 0, 0xF8, 0x00, 0xF8, 0};  // black, magenta
+    Bytes eight = Bmp(3, 2, 8, table, {1, 5, 0, 0, 0, 1, 1, 0});
+    ASSERT_TRUE(ParsePicture(eight.data(), eight.size(), p));
+    ASSERT_EQ(p.width, 3);
+    ASSERT_EQ(p.height, 2);
+    const uint16_t magenta = Rgb555(31, 0, 31);
+    EXPECT_EQ(p.pixels, (std::vector<uint16_t>{0, magenta, magenta, magenta, 0, 0}));
+    // 24 bits, top-down, rows padded to four bytes.
+    Bytes rgb = Bmp(1, -2, 24, {}, {0xFF, 0, 0, 0, 0, 0xFF, 0, 0});
+    ASSERT_TRUE(ParsePicture(rgb.data(), rgb.size(), p));
+    EXPECT_EQ(p.pixels, (std::vector<uint16_t>{Rgb555(0, 0, 31), Rgb555(0, 31, 0)}));
+    Bytes quad = Bmp(1, 1, 32, {}, {0, 0xFF, 0xFF, 0});
+    ASSERT_TRUE(ParsePicture(quad.data(), quad.size(), p));
+    EXPECT_EQ(p.pixels, (std::vector<uint16_t>{Rgb555(31, 31, 0)}));
+}
+
+TEST(CvPicture, OtherFormatsAndOversizedPicturesAreRefused) {
+    // Found by fuzzing: 82 bytes whose header asks for 8289 x 5993 at 32 bits. The scene takes at
+    // most 8192 on a side; the picture is refused from its header, before any pixel area is made.
+    const Bytes fuzzed = {0x42, 0x4d, 0x46, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x19,
+                          0x28, 0x00, 0x00, 0x00, 0x61, 0x20, 0x00, 0x00, 0x97, 0xe8, 0xff, 0xff, 0x01, 0x00,
+                          0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                          0x00, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00, 0x00, 0x00, 0x52, 0x00, 0x00, 0xff, 0xfe,
+                          0xff, 0xff, 0x01, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00,
+                          0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xff, 0xe8, 0xff, 0xff};
+    struct Case {
+        const char* what;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"fuzzed oversized header", fuzzed},
+        {"16 bits", Bmp(1, 1, 16, {}, {0, 0, 0, 0})},
+        {"4 bits", Bmp(1, 1, 4, {0, 0, 0, 0}, {0, 0, 0, 0})},
+        {"bit fields", Bmp(1, 1, 32, {0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0}, {0, 0, 0, 0}, 3)},
+        {"8193 wide", Bmp(8193, 1, 8, {}, {})},
+        {"8193 rows", Bmp(1, -8193, 8, {}, {})},
+        {"not a picture", Bytes(100, 0x42)},
+    };
+    for (const Case& c : cases) {
+        BRCVPicture p;
+        EXPECT_FALSE(ParsePicture(c.file.data(), c.file.size(), p)) << c.what;
+        EXPECT_FALSE(p.HasPixels()) << c.what;
     }
 }
 

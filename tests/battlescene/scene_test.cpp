@@ -126,17 +126,20 @@ TEST_F(SceneTest, StartUpFailsOnMissingOrDamagedData) {
     struct Case {
         const char* what;
         int unitBytes;  // -1: no file
-        bool masks;
+        int maskBytes;  // -1: no files
     };
-    const Case cases[] = {
-        {"no unit table", -1, true}, {"empty unit table", 71, true}, {"no shapes", 72, false}};
+    // A shape of more than 4096 rectangles would take the window minutes to build.
+    const Case cases[] = {{"no unit table", -1, 16},
+                          {"empty unit table", 71, 16},
+                          {"no shapes", 72, -1},
+                          {"oversized shape", 72, 16 * 4097}};
     for (const Case& c : cases) {
         fs::remove_all(dir);
         fs::create_directories(dir / "cv");
         if (c.unitBytes >= 0) std::ofstream(dir / "cv/unitdata.dat") << std::string(c.unitBytes, '\0');
-        if (c.masks)
+        if (c.maskBytes >= 0)
             for (const char* m : {"cv/bg_mask1.dat", "cv/bg_mask2.dat"})
-                std::ofstream(dir / m) << std::string(16, '\1');
+                std::ofstream(dir / m) << std::string(c.maskBytes, '\1');
         EXPECT_FALSE(BRCVScene::Init(Instance(), owner->GetHandle(), dir.string())) << c.what;
         EXPECT_FALSE(BRCVScene::IsInitialised()) << c.what;
         EXPECT_FALSE(BRCVScene::StartFight(Record(), false)) << c.what;

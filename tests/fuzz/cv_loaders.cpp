@@ -1,11 +1,15 @@
 // The battle scene's readers over untrusted bytes: the unit table, a sprite drawn through every
-// clipping path, a window shape split into batches, and a wave whose samples must lie inside.
+// clipping path, a window shape split into batches, and a wave whose samples must lie inside
+// and whose format the mixer takes or refuses.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "battlescene/cv_data.h"
 #include "battlescene/renderer.h"
+#include "w32/audio/audio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const BRCVUnitRecord& r : ParseUnitTable(data, size))
@@ -35,6 +39,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (wave.samples < data || wave.samples + wave.sampleBytes > data + size) std::abort();
         volatile uint8_t sink = wave.samples[wave.sampleBytes - 1];
         (void)sink;
+        // The scene makes a sound buffer of the format as read; the mixer must refuse what it
+        // cannot play.
+        w32::WAVEFORMATEX f{};
+        f.wFormatTag = wave.formatTag;
+        f.nChannels = wave.channels;
+        f.nSamplesPerSec = wave.samplesPerSec;
+        f.nAvgBytesPerSec = wave.avgBytesPerSec;
+        f.nBlockAlign = wave.blockAlign;
+        f.wBitsPerSample = wave.bitsPerSample;
+        if (auto buffer = w32::audio::Buffer::Create(f, static_cast<w32::DWORD>(wave.sampleBytes))) {
+            void *p1 = nullptr, *p2 = nullptr;
+            w32::DWORD n1 = 0, n2 = 0;
+            if (buffer->Lock(0, buffer->Size(), &p1, &n1, &p2, &n2, 0)) {
+                std::memcpy(p1, wave.samples, std::min<size_t>(n1, wave.sampleBytes));
+                buffer->Unlock(p1, n1, p2, n2);
+            }
+        }
     }
     return 0;
 }

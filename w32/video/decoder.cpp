@@ -16,6 +16,9 @@ namespace w32::video {
 namespace {
 
 constexpr int kMaxSide = 4096;
+// The highest audio rate taken: the resampler's filter grows with the ratio to the device rate
+// (a file claiming a rate of a billion made it allocate gigabytes).
+constexpr int kMaxAudioRate = 384000;
 
 struct FormatCloser {
     void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
@@ -167,7 +170,7 @@ std::vector<int16_t> DecodeAudioTrack(const std::string& hostPath, size_t maxFra
     if (!fmt) return out;
     int stream = -1;
     CodecPtr codec = OpenStream(fmt.get(), AVMEDIA_TYPE_AUDIO, &stream);
-    if (!codec || codec->sample_rate < 1) return out;
+    if (!codec || codec->sample_rate < 1 || codec->sample_rate > kMaxAudioRate) return out;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     SwrContext* raw = nullptr;
     if (swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_S16, audio::kDeviceRate, &codec->ch_layout,

@@ -44,7 +44,7 @@ private:
 };
 
 // The best audio stream of a file as interleaved 16-bit stereo at the device rate, cut at
-// maxFrames. Empty when the file has no audio that decodes.
+// maxFrames. Empty when the file has no audio that decodes or its rate is above 384 kHz.
 std::vector<int16_t> DecodeAudioTrack(const std::string& hostPath, size_t maxFrames);
 
 }  // namespace w32::video

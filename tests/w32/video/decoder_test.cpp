@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "tests/w32/video/make_video.h"
 #include "w32/audio/audio.h"
@@ -183,6 +185,20 @@ TEST_F(VideoFiles, AudioTrackPlaysOnAMixerVoiceWithTheVideo) {
     EXPECT_NEAR(pcm[2001], 1000, 2);
     EXPECT_TRUE(DecodeAudioTrack(ThreeFrames(), 1000).empty());
     EXPECT_EQ(DecodeAudioTrack(file, 100).size(), 200u);
+    // Found by fuzzing: a rate of 1279350306 in the audio format made the resampler allocate
+    // almost 2 GB. A rate above 384 kHz is no audio (here just above it, which would decode).
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text(bytes.begin(), bytes.end());
+        const size_t strf = text.find("strf", text.find("auds"));
+        ASSERT_NE(strf, std::string::npos);
+        const uint32_t rate = 400000;
+        std::memcpy(bytes.data() + strf + 8 + 4, &rate, 4);  // WAVEFORMATEX nSamplesPerSec
+        const std::string fast = Path("fast.avi");
+        std::ofstream(fast, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        EXPECT_TRUE(DecodeAudioTrack(fast, 1u << 20).empty());
+    }
 
     auto playingVoices = [] {
         int n = 0;
