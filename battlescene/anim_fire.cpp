@@ -1,6 +1,7 @@
 // The outgoing-fire animations: what a firing machine's shot looks like at its shot time, by the
 // side's animation type. Shots travel towards smaller x (the attacker's window is mirrored).
 #include <algorithm>
+#include <cstdint>
 
 #include "battlescene/anim.h"
 
@@ -11,6 +12,14 @@ namespace BRCVScene {
 namespace {
 
 const int kPoseOffset[4][2] = {{0, 0}, {-2, -2}, {-4, -4}, {-8, -7}};
+
+// A muzzle offset from unitdata.dat scaled by a percentage (with the rounding term added before
+// the division), worked out in 64 bits and kept far outside any window but within int, so any
+// value a file holds draws (clipped) instead of overflowing.
+int Muzzle(int scale, int value, int round = 0) {
+    constexpr int64_t kFar = int64_t{1} << 20;
+    return static_cast<int>(std::clamp<int64_t>((int64_t{scale} * value + round) / 100, -kFar, kFar));
+}
 
 // A segmented smoke trail: (segment w, h, step, source x, x offset, y offset).
 struct Smoke {
@@ -37,10 +46,10 @@ struct Shot {
           me(*ctx.sides[side]),
           o(*ctx.sides[1 - side]),
           scale(Scale(pose)) {
-        mx = x + (scale * me.muzzleX + 50) / 100;
-        my = y + (scale * me.muzzleY + 50) / 100;
-        fx = x + me.muzzleX;
-        fy = y + me.muzzleY;
+        mx = x + Muzzle(scale, me.muzzleX, 50);
+        my = y + Muzzle(scale, me.muzzleY, 50);
+        fx = x + Muzzle(100, me.muzzleX);
+        fy = y + Muzzle(100, me.muzzleY);
     }
     BRCVSurface& T() { return *c.targets[s]; }
     const BRCVSprite* Weapon() const { return SpriteAt(c, me.weaponPicture); }
@@ -162,14 +171,14 @@ void FireDrop(Shot& S) { S.Draw(S.Weapon(), S.mx, S.my + 10 * S.t, 40, 16, 0, 36
 void Flash(Shot& S, int sx, int offX, int offY, bool forward, int lastFrame, int divisor, int mxRaw,
            int myRaw) {
     if (S.t / divisor > lastFrame) return;
-    const int px = S.x + S.scale * mxRaw / 100 + offX, py = S.y + S.scale * myRaw / 100 + offY;
+    const int px = S.x + Muzzle(S.scale, mxRaw) + offX, py = S.y + Muzzle(S.scale, myRaw) + offY;
     S.Draw(S.Weapon(), px, py, 12, 12, sx, (S.t / 2) % 2 ? 12 : 0, forward);
 }
 
 void FireGun(Shot& S, bool small, bool tracer, int smallOffY) {
     if (S.t / 2 > 7) return;
     const int k = S.t / 2;
-    const int px = S.x + S.scale * S.me.muzzleX / 100, py = S.y + S.scale * S.me.muzzleY / 100;
+    const int px = S.x + Muzzle(S.scale, S.me.muzzleX), py = S.y + Muzzle(S.scale, S.me.muzzleY);
     if (!small)
         S.Draw(S.Weapon(), px, py, 64, 50, 0, k * 50);
     else

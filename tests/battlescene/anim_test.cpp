@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <string>
@@ -270,6 +271,21 @@ std::vector<int> Fire(Fixture& F, int type, int last) {
         drawn.push_back(F.surfaces[1].Painted());
     }
     return drawn;
+}
+
+// Muzzle offsets are read from unitdata.dat as they stand: the largest and smallest values draw
+// every fire type (clipped away) without overflowing, and leave the surface's guards whole.
+TEST(AnimFire, MuzzleValuesFromTheFileAtTheirLimitsDrawClipped) {
+    Fixture F;
+    for (const int32_t muzzle : {INT32_MAX, INT32_MIN}) {
+        for (int type = 1; type <= 85; ++type) {
+            F.sides[1].animation = type;
+            F.sides[1].muzzleX = muzzle;
+            F.sides[1].muzzleY = muzzle;
+            for (int t = 0; t <= 40; t += 2) DrawFire(F.c, t, 1, 200, 150, 0, 0);
+            EXPECT_TRUE(F.surfaces[1].GuardsIntact()) << type;
+        }
+    }
 }
 
 TEST(AnimFire, SoundsOncePerMachineAndStage) {
