@@ -4,6 +4,25 @@
 
 #include "w32/sys/kernel.h"
 
+namespace {
+thread_local bool tlsFlowThread = false;
+thread_local int tlsPosting = 0;  // depth of request posts running on this thread
+
+struct PostScope {
+    PostScope() { ++tlsPosting; }
+    ~PostScope() { --tlsPosting; }
+};
+}  // namespace
+
+void BRPCFlowRequests::MarkFlowThread() { tlsFlowThread = true; }
+
+bool BRPCFlowRequests::OnFlowThread() { return tlsFlowThread; }
+
+void BRPCFlowRequests::AwaitDisplay(const std::function<bool()>& post) {
+    if (!tlsFlowThread || tlsPosting > 0) return;
+    Await(BRPCRequestSlot::Display, post);
+}
+
 int BRPCFlowRequests::Await(BRPCRequestSlot slot, const std::function<bool()>& post, int refused) {
     auto request = std::make_unique<kwCEvent>(0);
     {
@@ -11,7 +30,12 @@ int BRPCFlowRequests::Await(BRPCRequestSlot slot, const std::function<bool()>& p
         if (stopping_ || (IsNotification(slot) && !notificationsActive) || SlotRef(slot)) return refused;
         SlotRef(slot) = request.get();
     }
-    if (!post()) {
+    bool posted;
+    {
+        PostScope scope;
+        posted = post();
+    }
+    if (!posted) {
         // Nothing will answer: take the request back, unless an answer came in meanwhile.
         std::lock_guard<std::mutex> lock(mutex_);
         if (SlotRef(slot) == request.get()) {

@@ -25,6 +25,7 @@ int ComputePriceRate(uint32_t spending, int income, int priceRate) {
 BRPCFlowThread::~BRPCFlowThread() { Stop(); }
 
 void BRPCFlowThread::Run() {
+    BRPCFlowRequests::MarkFlowThread();
     // A won campaign stage with a successor begins the loop again on this same thread.
     do {
         RunOnce();
