@@ -72,6 +72,14 @@ bool BRPCFlowRequests::IsWaiting(BRPCRequestSlot slot) const {
     return slots_[static_cast<int>(slot)] != nullptr;
 }
 
+bool BRPCFlowRequests::IsFlowParked() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (poll_) return true;
+    for (const kwCEvent* request : slots_)
+        if (request) return true;
+    return false;
+}
+
 void BRPCFlowRequests::Begin() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = false;

@@ -48,6 +48,9 @@ public:
     // Stores result in the slot's request and signals it; false when the slot is empty.
     bool Release(BRPCRequestSlot slot, int result);
     bool IsWaiting(BRPCRequestSlot slot) const;
+    // The game-flow thread waits in a request or the done-flag poll: until the window thread
+    // answers, it changes nothing, so the window thread may read the game.
+    bool IsFlowParked() const;
 
     // The game-flow thread marks itself when it starts; the display wait below applies to it.
     static void MarkFlowThread();
