@@ -7,6 +7,7 @@
 namespace {
 thread_local bool tlsFlowThread = false;
 thread_local int tlsPosting = 0;  // depth of request posts running on this thread
+thread_local int tlsBatch = 0;    // depth of display batches running on this thread
 
 struct PostScope {
     PostScope() { ++tlsPosting; }
@@ -20,7 +21,20 @@ bool BRPCFlowRequests::OnFlowThread() { return tlsFlowThread; }
 
 void BRPCFlowRequests::AwaitDisplay(const std::function<bool()>& post) {
     if (!tlsFlowThread || tlsPosting > 0) return;
+    if (tlsBatch > 0) {
+        owedDisplay_ = post;
+        return;
+    }
     Await(BRPCRequestSlot::Display, post);
+}
+
+BRPCDisplayBatch::BRPCDisplayBatch(BRPCFlowRequests& requests) : requests_(requests) { ++tlsBatch; }
+
+BRPCDisplayBatch::~BRPCDisplayBatch() {
+    if (--tlsBatch > 0 || !tlsFlowThread || !requests_.owedDisplay_) return;
+    const std::function<bool()> post = std::move(requests_.owedDisplay_);
+    requests_.owedDisplay_ = nullptr;
+    requests_.Await(BRPCRequestSlot::Display, post);
 }
 
 int BRPCFlowRequests::Await(BRPCRequestSlot slot, const std::function<bool()>& post, int refused) {

@@ -85,6 +85,7 @@ public:
     std::function<void(BRPCRequestSlot)> beforeWaitHook;
 
 private:
+    friend class BRPCDisplayBatch;
     static bool IsNotification(BRPCRequestSlot slot) {
         return slot == BRPCRequestSlot::ThinkProgress || slot == BRPCRequestSlot::Map ||
                slot == BRPCRequestSlot::Display;
@@ -98,6 +99,20 @@ private:
     kwCEvent* poll_ = nullptr;  // the running done-flag poll, woken by a stop
     BRPCFlowWindow noWindow_;
     BRPCFlowWindow* window_ = &noWindow_;
+    std::function<bool()> owedDisplay_;  // the display wait a batch owes (the flow thread's only)
+};
+
+// On the game-flow thread: the display requests posted while it lives (which only read the
+// game) are waited for once, when the outermost batch ends.
+class BRPCDisplayBatch {
+public:
+    explicit BRPCDisplayBatch(BRPCFlowRequests& requests);
+    ~BRPCDisplayBatch();
+    BRPCDisplayBatch(const BRPCDisplayBatch&) = delete;
+    BRPCDisplayBatch& operator=(const BRPCDisplayBatch&) = delete;
+
+private:
+    BRPCFlowRequests& requests_;
 };
 
 // Packs a hex as row x 65536 + column (the column as 16 bits).

@@ -319,11 +319,13 @@ void BRPCMainWindow::PostTurnStatus() {
 }
 
 void BRPCMainWindow::RefreshPhaseControls() {
+    BRPCDisplayBatch batch(game_.Requests());
     PostTo(kTool, BRPCMsg::ToolRefresh);
     PostTurnStatus();
 }
 void BRPCMainWindow::DisableToolPhaseButtons() { PostTo(kTool, BRPCMsg::ToolLock); }
 void BRPCMainWindow::RefreshCountryStatus() {
+    BRPCDisplayBatch batch(game_.Requests());
     PostTo(InfoTarget(Kind::CountryInfo), BRPCMsg::ListRefresh);
     PostTurnStatus();
 }
@@ -422,6 +424,7 @@ void BRPCMainWindow::EnableEndPhase(bool on) {
 }
 
 void BRPCMainWindow::RefreshAfterCommand() {
+    BRPCDisplayBatch batch(game_.Requests());
     RefreshInfoPanelMap();
     RefreshTroopList();
     RefreshCountryStatus();

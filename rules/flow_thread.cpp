@@ -148,13 +148,16 @@ void BRPCFlowThread::RunStartPhase() {
     g_.FlowStartPhaseRules(c);
     if (human) w.ShowTroopListCountry(c);
     if (g_.DirtyHexes()) g_.DirtyHexes()->MarkAll();
-    w.RefreshInfoPanelMap();
-    w.PostToMap(BRPCMsg::MapRedraw, 0, 0);
-    w.RefreshInfoPanelTroop();
-    w.RefreshTroopList();
-    w.RefreshInfoPanelHex();
-    w.RefreshCountryStatus();
-    w.RefreshConditionInfo();
+    {
+        BRPCDisplayBatch batch(g_.Requests());
+        w.RefreshInfoPanelMap();
+        w.PostToMap(BRPCMsg::MapRedraw, 0, 0);
+        w.RefreshInfoPanelTroop();
+        w.RefreshTroopList();
+        w.RefreshInfoPanelHex();
+        w.RefreshCountryStatus();
+        w.RefreshConditionInfo();
+    }
     const BRPCHexPoint home = g_.GetHomeHex(c);
     if (g_.IsOnMap(home.col, home.row)) g_.NotifyCentreHex(home.col, home.row);
     while (w.IsChimePlaying() && !stopRequested) w32::Sleep(kChimeWaitMs);
@@ -212,10 +215,13 @@ void BRPCFlowThread::RunSupplyPhase() {
     BRPCFlowWindow& w = g_.Requests().Window();
     w.RefreshPhaseControls();
     g_.FlowSupplyPhase(g_.GetCurrentCountry());
-    w.PostToMap(BRPCMsg::MapRedraw, 0, 0);
-    w.RefreshInfoPanelTroop();
-    w.RefreshTroopList();
-    w.RefreshCountryStatus();
+    {
+        BRPCDisplayBatch batch(g_.Requests());
+        w.PostToMap(BRPCMsg::MapRedraw, 0, 0);
+        w.RefreshInfoPanelTroop();
+        w.RefreshTroopList();
+        w.RefreshCountryStatus();
+    }
     SetPhase(kPhaseAction);
 }
 
