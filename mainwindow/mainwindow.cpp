@@ -817,6 +817,8 @@ int BRPCMainWindow::HandleWindowMessage(kwCMessage* msg) {
                 sound_.reset();
             }
             mainHandle_.store(nullptr);
+            // A display wait whose message this window will no longer handle ends here.
+            game_.Requests().Release(BRPCRequestSlot::Display, 0);
             return 0;
         case WM_MOVE:
             if (mapWindow_) subsystems_.gameWindows->OnOwnerMoved(mapWindow_);
