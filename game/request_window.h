@@ -28,7 +28,9 @@ constexpr uint32_t MapRepaintHex = 1139;
 constexpr uint32_t MapCentreHex = 1142;
 }  // namespace BRPCMsg
 
-// Every operation may be called from any thread and returns at once; none blocks.
+// Every operation may be called from any thread. On the game-flow thread the posting ones return
+// once the window thread has handled what they posted (BRPCFlowRequests::AwaitDisplay), since the
+// windows read the game then; a stop of the game ends that wait. Elsewhere none blocks.
 class BRPCFlowWindow {
 public:
     virtual ~BRPCFlowWindow() = default;

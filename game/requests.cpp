@@ -4,6 +4,39 @@
 
 #include "w32/sys/kernel.h"
 
+namespace {
+thread_local bool tlsFlowThread = false;
+thread_local int tlsPosting = 0;  // depth of request posts running on this thread
+thread_local int tlsBatch = 0;    // depth of display batches running on this thread
+
+struct PostScope {
+    PostScope() { ++tlsPosting; }
+    ~PostScope() { --tlsPosting; }
+};
+}  // namespace
+
+void BRPCFlowRequests::MarkFlowThread() { tlsFlowThread = true; }
+
+bool BRPCFlowRequests::OnFlowThread() { return tlsFlowThread; }
+
+void BRPCFlowRequests::AwaitDisplay(const std::function<bool()>& post) {
+    if (!tlsFlowThread || tlsPosting > 0) return;
+    if (tlsBatch > 0) {
+        owedDisplay_ = post;
+        return;
+    }
+    Await(BRPCRequestSlot::Display, post);
+}
+
+BRPCDisplayBatch::BRPCDisplayBatch(BRPCFlowRequests& requests) : requests_(requests) { ++tlsBatch; }
+
+BRPCDisplayBatch::~BRPCDisplayBatch() {
+    if (--tlsBatch > 0 || !tlsFlowThread || !requests_.owedDisplay_) return;
+    const std::function<bool()> post = std::move(requests_.owedDisplay_);
+    requests_.owedDisplay_ = nullptr;
+    requests_.Await(BRPCRequestSlot::Display, post);
+}
+
 int BRPCFlowRequests::Await(BRPCRequestSlot slot, const std::function<bool()>& post, int refused) {
     auto request = std::make_unique<kwCEvent>(0);
     {
@@ -11,7 +44,12 @@ int BRPCFlowRequests::Await(BRPCRequestSlot slot, const std::function<bool()>& p
         if (stopping_ || (IsNotification(slot) && !notificationsActive) || SlotRef(slot)) return refused;
         SlotRef(slot) = request.get();
     }
-    if (!post()) {
+    bool posted;
+    {
+        PostScope scope;
+        posted = post();
+    }
+    if (!posted) {
         // Nothing will answer: take the request back, unless an answer came in meanwhile.
         std::lock_guard<std::mutex> lock(mutex_);
         if (SlotRef(slot) == request.get()) {
@@ -46,6 +84,14 @@ bool BRPCFlowRequests::Release(BRPCRequestSlot slot, int result) {
 bool BRPCFlowRequests::IsWaiting(BRPCRequestSlot slot) const {
     std::lock_guard<std::mutex> lock(mutex_);
     return slots_[static_cast<int>(slot)] != nullptr;
+}
+
+bool BRPCFlowRequests::IsFlowParked() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (poll_) return true;
+    for (const kwCEvent* request : slots_)
+        if (request) return true;
+    return false;
 }
 
 void BRPCFlowRequests::Begin() {

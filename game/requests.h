@@ -26,6 +26,7 @@ enum class BRPCRequestSlot : int {
     FillTroop,      // the replenishment question
     Question,       // a Yes/No question of the flow
     CampaignStage,  // the change to the next campaign stage
+    Display,        // the window thread has handled the display requests posted before
     Count
 };
 
@@ -47,6 +48,18 @@ public:
     // Stores result in the slot's request and signals it; false when the slot is empty.
     bool Release(BRPCRequestSlot slot, int result);
     bool IsWaiting(BRPCRequestSlot slot) const;
+    // The game-flow thread waits in a request or the done-flag poll: until the window thread
+    // answers, it changes nothing, so the window thread may read the game.
+    bool IsFlowParked() const;
+
+    // The game-flow thread marks itself when it starts; the display wait below applies to it.
+    static void MarkFlowThread();
+    static bool OnFlowThread();
+    // On the game-flow thread, outside a request's post: waits on the display slot with post
+    // (which posts a message the window thread answers after everything posted before it), so
+    // the flow changes the game only once the windows have drawn what it asked for. Elsewhere
+    // (the window thread, a request's post, which is followed by its own wait) returns at once.
+    void AwaitDisplay(const std::function<bool()>& post);
 
     // A game starts: stops are over, notifications become active.
     void Begin();
@@ -72,8 +85,10 @@ public:
     std::function<void(BRPCRequestSlot)> beforeWaitHook;
 
 private:
+    friend class BRPCDisplayBatch;
     static bool IsNotification(BRPCRequestSlot slot) {
-        return slot == BRPCRequestSlot::ThinkProgress || slot == BRPCRequestSlot::Map;
+        return slot == BRPCRequestSlot::ThinkProgress || slot == BRPCRequestSlot::Map ||
+               slot == BRPCRequestSlot::Display;
     }
     void ReleaseLocked(BRPCRequestSlot slot, int result);
     kwCEvent*& SlotRef(BRPCRequestSlot slot) { return slots_[static_cast<int>(slot)]; }
@@ -84,6 +99,20 @@ private:
     kwCEvent* poll_ = nullptr;  // the running done-flag poll, woken by a stop
     BRPCFlowWindow noWindow_;
     BRPCFlowWindow* window_ = &noWindow_;
+    std::function<bool()> owedDisplay_;  // the display wait a batch owes (the flow thread's only)
+};
+
+// On the game-flow thread: the display requests posted while it lives (which only read the
+// game) are waited for once, when the outermost batch ends.
+class BRPCDisplayBatch {
+public:
+    explicit BRPCDisplayBatch(BRPCFlowRequests& requests);
+    ~BRPCDisplayBatch();
+    BRPCDisplayBatch(const BRPCDisplayBatch&) = delete;
+    BRPCDisplayBatch& operator=(const BRPCDisplayBatch&) = delete;
+
+private:
+    BRPCFlowRequests& requests_;
 };
 
 // Packs a hex as row x 65536 + column (the column as 16 bits).

@@ -6,9 +6,11 @@ namespace {
 constexpr int kStopCode = 3;  // a wait ended because the game was stopped
 }
 
+// The player's waits set waitingForPlayer only once their request is installed: a command
+// (the end of the phase) accepted in between would answer an empty slot and be lost.
 bool BRPCGame::WaitPlayerAction() {
-    requests_.waitingForPlayer = true;
     const int r = requests_.Await(BRPCRequestSlot::PlayerAction, [this] {
+        requests_.waitingForPlayer = true;
         requests_.Window().RefreshPhaseControls();
         return true;  // answered by the player's commands
     });
@@ -21,8 +23,8 @@ void BRPCGame::ReleasePlayerAction(int ok) {
 }
 
 bool BRPCGame::WaitPlayerProduction() {
-    requests_.waitingForPlayer = true;
     const int r = requests_.Await(BRPCRequestSlot::Production, [this] {
+        requests_.waitingForPlayer = true;
         requests_.Window().RefreshPhaseControls();
         return true;
     });

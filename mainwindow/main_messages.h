@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/request_window.h"
-#include "screens/rule_messages.h"    // the rule window
+#include "screens/rule_messages.h"   // the rule window
 #include "windows/think_messages.h"  // the think-progress window and its thread
 
 namespace BRPCMsg {
@@ -59,6 +59,8 @@ constexpr uint32_t MainCloseLandAvoidTable = 1185;
 constexpr uint32_t SceneEnded = 1027;
 // A Yes/No question of the game-flow thread (wParam: the text, lParam: the caption).
 constexpr uint32_t MainFlowQuestion = 1188;
+// The game-flow thread waits until everything posted before this has been handled and painted.
+constexpr uint32_t MainDisplaySync = 1153;
 
 // Map window.
 constexpr uint32_t MapCentreTroop = 1134;

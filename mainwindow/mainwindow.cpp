@@ -217,7 +217,34 @@ void BRPCMainWindow::SetTarget(Target target, kwCWindow* window) {
 
 bool BRPCMainWindow::PostTo(Target target, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     HWND to = targets_[target].load();
-    return to && PostMessageA(to, msg, wParam, lParam);
+    if (!to || !PostMessageA(to, msg, wParam, lParam)) return false;
+    SyncDisplay();
+    return true;
+}
+
+// The windows read the game when they handle a display request. The game is shared without a
+// lock, so the game-flow thread waits here until the window thread has handled what it posted
+// (the windows' thread queue is first in, first out, so the sync message comes after it); a stop
+// of the game ends the wait.
+void BRPCMainWindow::SyncDisplay() {
+    game_.Requests().AwaitDisplay([this] {
+        HWND to = mainHandle_.load();
+        return to && PostMessageA(to, BRPCMsg::MainDisplaySync, 0, 0);
+    });
+}
+
+namespace {
+BOOL PaintNow(HWND h, LPARAM) {
+    RedrawWindow(h, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return TRUE;
+}
+}  // namespace
+
+// Paints what the handled requests left invalid before the game-flow thread goes on, so no
+// later WM_PAINT reads the game while the flow changes it.
+void BRPCMainWindow::AnswerDisplaySync() {
+    EnumThreadWindows(GetCurrentThreadId(), PaintNow, 0);
+    game_.Requests().Release(BRPCRequestSlot::Display, 0);
 }
 
 void BRPCMainWindow::SetBattleDoneFlag(std::atomic<int>* flag) {
@@ -244,7 +271,9 @@ void BRPCMainWindow::ReleaseBattleDone() {
 
 bool BRPCMainWindow::PostToMain(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     HWND to = mainHandle_.load();
-    return to && PostMessageA(to, msg, wParam, lParam);
+    if (!to || !PostMessageA(to, msg, wParam, lParam)) return false;
+    SyncDisplay();
+    return true;
 }
 
 bool BRPCMainWindow::PostToMap(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
@@ -290,11 +319,13 @@ void BRPCMainWindow::PostTurnStatus() {
 }
 
 void BRPCMainWindow::RefreshPhaseControls() {
+    BRPCDisplayBatch batch(game_.Requests());
     PostTo(kTool, BRPCMsg::ToolRefresh);
     PostTurnStatus();
 }
 void BRPCMainWindow::DisableToolPhaseButtons() { PostTo(kTool, BRPCMsg::ToolLock); }
 void BRPCMainWindow::RefreshCountryStatus() {
+    BRPCDisplayBatch batch(game_.Requests());
     PostTo(InfoTarget(Kind::CountryInfo), BRPCMsg::ListRefresh);
     PostTurnStatus();
 }
@@ -393,6 +424,7 @@ void BRPCMainWindow::EnableEndPhase(bool on) {
 }
 
 void BRPCMainWindow::RefreshAfterCommand() {
+    BRPCDisplayBatch batch(game_.Requests());
     RefreshInfoPanelMap();
     RefreshTroopList();
     RefreshCountryStatus();
@@ -789,6 +821,8 @@ int BRPCMainWindow::HandleWindowMessage(kwCMessage* msg) {
                 sound_.reset();
             }
             mainHandle_.store(nullptr);
+            // A display wait whose message this window will no longer handle ends here.
+            game_.Requests().Release(BRPCRequestSlot::Display, 0);
             return 0;
         case WM_MOVE:
             if (mapWindow_) subsystems_.gameWindows->OnOwnerMoved(mapWindow_);
@@ -1070,6 +1104,9 @@ int BRPCMainWindow::HandlePrivate(kwCMessage* msg) {
             if (answer == BRPCGame::StageAnswer::Refused) PostToMain(MainFinishGame, 0, 0);
             break;
         }
+        case MainDisplaySync:
+            AnswerDisplaySync();
+            break;
         case MainFlowQuestion:
             AnswerFlowQuestion();
             break;

@@ -197,6 +197,8 @@ private:
     enum Target { kMap, kPanel, kTool, kThink, kRule, kFirstInfo, kTargetCount = kFirstInfo + kInfoKinds };
     bool PostTo(Target target, uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0);
     void PostTurnStatus();
+    void SyncDisplay();
+    void AnswerDisplaySync();
     void SetTarget(Target target, kwCWindow* window);
     static Target InfoTarget(Kind kind) { return static_cast<Target>(kFirstInfo + static_cast<int>(kind)); }
     int HandleWindowMessage(kwCMessage* msg);

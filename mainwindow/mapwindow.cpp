@@ -58,6 +58,11 @@ constexpr COLORREF kSheetKey = 0x2000000;  // palette black
 constexpr int kDragCursor = 1000;
 }  // namespace
 
+namespace {
+constexpr UINT_PTR kOwedViewTimer = 3;
+constexpr UINT kOwedViewMs = 50;
+}  // namespace
+
 BRPCMapWindow::BRPCMapWindow(const BRPCMapWindowSetup& setup)
     : kwCWindow("BRPC_MAPWINDOW_CNAME", setup.owner, nullptr),
       game_(*setup.game),
@@ -130,8 +135,13 @@ void BRPCMapWindow::OnOwnerResized(int width, int height) {
     if (displayActive_) {
         const int col = scrollCol_, row = scrollRow_;
         UpdateScrollBars();
-        if ((col != scrollCol_ || row != scrollRow_) && game_.DirtyHexes()) game_.DirtyHexes()->MarkAll();
-        DrawView();
+        if (!CanReadGame()) {
+            owedFullView_ = true;  // the dirty-hex grid is the game's too
+            DrawScrolledView();
+        } else {
+            if ((col != scrollCol_ || row != scrollRow_) && game_.DirtyHexes()) game_.DirtyHexes()->MarkAll();
+            DrawView();
+        }
     }
     host_->HideQuickTroop();
 }
@@ -195,6 +205,7 @@ bool BRPCMapWindow::IsHexInView(int col, int row) const {
 }
 
 void BRPCMapWindow::ScrollChanged() {
+    SettleOwedView();
     UpdateScrollBars();
     presentingAllowed_ = false;
     DrawView();
@@ -215,10 +226,40 @@ void BRPCMapWindow::ScrollTo(uintptr_t packedHex) {
     host_->HideQuickTroop();
     scrollCol_ = static_cast<int16_t>(packedHex & 0xFFFF);
     scrollRow_ = static_cast<int16_t>((packedHex >> 16) & 0xFFFF);
-    ScrollChanged();
+    if (CanReadGame()) {
+        ScrollChanged();
+        return;
+    }
+    UpdateScrollBars();
+    DrawScrolledView();
 }
 
 void BRPCMapWindow::Redraw() { ScrollChanged(); }
+
+bool BRPCMapWindow::CanReadGame() const { return game_.IsFlowFinished() || game_.Requests().IsFlowParked(); }
+
+void BRPCMapWindow::DrawScrolledView() {
+    if (!CanReadGame()) {
+        if (!viewOwed_) SetTimer(hwnd, kOwedViewTimer, kOwedViewMs, nullptr);
+        viewOwed_ = true;
+        return;
+    }
+    DrawOwedView();
+}
+
+void BRPCMapWindow::SettleOwedView() {
+    if (viewOwed_) KillTimer(hwnd, kOwedViewTimer);
+    viewOwed_ = false;
+    if (owedFullView_ && game_.DirtyHexes()) game_.DirtyHexes()->MarkAll();
+    owedFullView_ = false;
+}
+
+void BRPCMapWindow::DrawOwedView() {
+    SettleOwedView();
+    if (!displayActive_) return;
+    DrawView();
+    Present();
+}
 
 void BRPCMapWindow::UpdateScrollBars() {
     int cols, rows;
@@ -312,8 +353,7 @@ void BRPCMapWindow::OnScrollBar(bool vertical, WPARAM wParam) {
     origin = pos;
     host_->HideQuickTroop();
     SetScrollPos(hwnd, bar, pos, TRUE);
-    DrawView();
-    Present();
+    DrawScrolledView();
 }
 
 void BRPCMapWindow::EndDrag() {
@@ -376,8 +416,7 @@ int BRPCMapWindow::OnMessage(kwCMessage* msg) {
             scrollCol_ = col;
             scrollRow_ = row;
             UpdateScrollBars();
-            DrawView();
-            Present();
+            DrawScrolledView();
             return 1;
         }
         case WM_LBUTTONDOWN:
@@ -453,11 +492,17 @@ int BRPCMapWindow::OnMessage(kwCMessage* msg) {
             CloseMenus();
             return 0;
         case WM_TIMER:
+            if (msg->wParam == kOwedViewTimer) {
+                if (CanReadGame()) DrawOwedView();
+                return 1;
+            }
             if (msg->wParam != 2) return 0;
             OnHoverTimer();
             return 1;
         case WM_DESTROY:
             KillHoverTimer();
+            if (viewOwed_) KillTimer(hwnd, kOwedViewTimer);
+            viewOwed_ = false;
             return 0;
         case WM_RBUTTONUP:
             if (displayActive_ && dragging_) EndDrag();

@@ -259,6 +259,12 @@ private:
     void PrepareCommand(int command);
     void KillHoverTimer();
     void OnHoverTimer();
+    // The game-flow thread changes the game between its waits, so a view the player scrolls
+    // while the computer moves is drawn at the flow's next wait (looked for on a timer).
+    bool CanReadGame() const;
+    void DrawScrolledView();
+    void DrawOwedView();
+    void SettleOwedView();
     void RefreshMoveCost(bool fromClick);
 
     BRPCGame& game_;
@@ -277,6 +283,7 @@ private:
     int frameWidth_ = 0, frameHeight_ = 0;
     w32::UINT wheelMessage_ = 0;
     bool presentingAllowed_ = true;
+    bool viewOwed_ = false, owedFullView_ = false;
     w32::HDC backDC_ = nullptr;
     w32::HGDIOBJ savedFont_ = nullptr;
     int savedBkMode_ = 0;

@@ -129,8 +129,11 @@ void BRPCGame::CrashForLackOfFuel(int side, int index) {
     DestroyTroop(side, index);
     MarkHexDirty(col, row);
     BRPCFlowWindow& w = requests_.Window();
-    w.RefreshInfoPanelMap();
-    w.RefreshInfoPanelTroop();
+    {
+        BRPCDisplayBatch batch(requests_);
+        w.RefreshInfoPanelMap();
+        w.RefreshInfoPanelTroop();
+    }
     NotifyRepaintHex(col, row);
 }
 

@@ -25,6 +25,7 @@ int ComputePriceRate(uint32_t spending, int income, int priceRate) {
 BRPCFlowThread::~BRPCFlowThread() { Stop(); }
 
 void BRPCFlowThread::Run() {
+    BRPCFlowRequests::MarkFlowThread();
     // A won campaign stage with a successor begins the loop again on this same thread.
     do {
         RunOnce();
@@ -147,13 +148,16 @@ void BRPCFlowThread::RunStartPhase() {
     g_.FlowStartPhaseRules(c);
     if (human) w.ShowTroopListCountry(c);
     if (g_.DirtyHexes()) g_.DirtyHexes()->MarkAll();
-    w.RefreshInfoPanelMap();
-    w.PostToMap(BRPCMsg::MapRedraw, 0, 0);
-    w.RefreshInfoPanelTroop();
-    w.RefreshTroopList();
-    w.RefreshInfoPanelHex();
-    w.RefreshCountryStatus();
-    w.RefreshConditionInfo();
+    {
+        BRPCDisplayBatch batch(g_.Requests());
+        w.RefreshInfoPanelMap();
+        w.PostToMap(BRPCMsg::MapRedraw, 0, 0);
+        w.RefreshInfoPanelTroop();
+        w.RefreshTroopList();
+        w.RefreshInfoPanelHex();
+        w.RefreshCountryStatus();
+        w.RefreshConditionInfo();
+    }
     const BRPCHexPoint home = g_.GetHomeHex(c);
     if (g_.IsOnMap(home.col, home.row)) g_.NotifyCentreHex(home.col, home.row);
     while (w.IsChimePlaying() && !stopRequested) w32::Sleep(kChimeWaitMs);
@@ -211,10 +215,13 @@ void BRPCFlowThread::RunSupplyPhase() {
     BRPCFlowWindow& w = g_.Requests().Window();
     w.RefreshPhaseControls();
     g_.FlowSupplyPhase(g_.GetCurrentCountry());
-    w.PostToMap(BRPCMsg::MapRedraw, 0, 0);
-    w.RefreshInfoPanelTroop();
-    w.RefreshTroopList();
-    w.RefreshCountryStatus();
+    {
+        BRPCDisplayBatch batch(g_.Requests());
+        w.PostToMap(BRPCMsg::MapRedraw, 0, 0);
+        w.RefreshInfoPanelTroop();
+        w.RefreshTroopList();
+        w.RefreshCountryStatus();
+    }
     SetPhase(kPhaseAction);
 }
 

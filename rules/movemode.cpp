@@ -74,6 +74,7 @@ int BRPCGame::ActingCountry() const {
 
 void BRPCGame::RefreshCommandViews() {
     BRPCFlowWindow& w = requests_.Window();
+    BRPCDisplayBatch batch(requests_);
     w.RefreshInfoPanelMap();
     w.PostToMap(BRPCMsg::MapRedraw, 0, 0);
     w.RefreshInfoPanelTroop();

@@ -105,7 +105,7 @@ std::vector<Step> ToFirstTurn() {
                      [pokes] {
                          BRPCGame* g = Game();
                          if (!Dialog())
-                             return g && g->TurnState().turn == 1 && g->Requests().waitingForPlayer;
+                             return g && g->Requests().waitingForPlayer && g->TurnState().turn == 1;
                          auto buttons = ControlsTopDown(Dialog(), "Button");
                          if (++*pokes % 5 == 0 && !buttons.empty()) ClickWindow(buttons.back());
                          return false;
@@ -117,15 +117,15 @@ std::vector<Step> ToFirstTurn() {
 // The player's turn waits in this phase with no dialog open.
 bool WaitsInPhase(int phase) {
     BRPCGame* g = Game();
-    return !Dialog() && g && g->TurnState().phase == phase && g->Requests().waitingForPlayer;
+    return !Dialog() && g && g->Requests().waitingForPlayer && g->TurnState().phase == phase;
 }
 
 // F12 ends the action phase with no question (the duel produces), F12 in the production phase:
 // the end-of-turn question shows.
 std::vector<Step> ToTurnQuestion() {
     std::vector<Step> steps = ToFirstTurn();
-    steps.push_back({"F12 in the action phase", [] { return WaitsInPhase(kPhaseAction); },
-                     [] { PressKey(VK_F12); }});
+    steps.push_back(
+        {"F12 in the action phase", [] { return WaitsInPhase(kPhaseAction); }, [] { PressKey(VK_F12); }});
     steps.push_back({"F12 in the production phase", [] { return WaitsInPhase(kPhaseProduction); },
                      [] { PressKey(VK_F12); }});
     steps.push_back(
@@ -140,7 +140,9 @@ std::vector<Step> ToComputersTurn() {
     steps.push_back({"the computer's turn runs",
                      [] {
                          BRPCGame* g = Game();
-                         return g && g->IsComputerTurn() && !g->IsFlowFinished();
+                         // Read while the game-flow thread waits for a window (it writes the turn).
+                         return g && g->Requests().IsFlowParked() && g->IsComputerTurn() &&
+                                !g->IsFlowFinished();
                      },
                      nullptr});
     return steps;

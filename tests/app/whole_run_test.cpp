@@ -82,8 +82,9 @@ int MapIndex(const char* file) {
 // Whether the human's action phase waits for the player.
 bool HumansTurn(int turn) {
     BRPCGame* g = Game();
-    return g && g->TurnState().turn == turn && g->TurnState().current == 0 &&
-           g->Requests().waitingForPlayer && !Dialog();
+    // The turn is read only once the game-flow thread waits for the player (it writes it).
+    return g && g->Requests().waitingForPlayer && g->TurnState().turn == turn &&
+           g->TurnState().current == 0 && !Dialog();
 }
 
 // The map view as the player sees it: its window and geometry (read only, to aim the clicks).
@@ -405,29 +406,31 @@ TEST_F(WholeRun, ADuelFromTheOpeningThroughATurnAgainstTheComputerToTheEnd) {
 // the ending news on the way is paged through with its forward button.
 Step PlayToTheEnd(std::shared_ptr<bool> newsSeen, std::shared_ptr<int> bridgeOwner) {
     auto polls = std::make_shared<int>(0);
-    return {"play on until the game ends and the results report (戦果報告) shows",
-            [polls, newsSeen, bridgeOwner] {
-                // The bridge's owner as last seen while the game runs.
-                if (const BRPCBuilding* b = Game() ? Game()->BuildingOnHex(5, 4) : nullptr)
-                    *bridgeOwner = b->owner - 1;  // owners are kept plus one
-                if (FindShown("戦果報告")) {
-                    return true;
+    return {
+        "play on until the game ends and the results report (戦果報告) shows",
+        [polls, newsSeen, bridgeOwner] {
+            // The bridge's owner as last seen while the game runs.
+            if (const BRPCBuilding* b = Game() ? Game()->BuildingOnHex(5, 4) : nullptr)
+                *bridgeOwner = b->owner - 1;  // owners are kept plus one
+            if (FindShown("戦果報告")) {
+                return true;
+            }
+            if (++*polls % 5 != 0) return false;
+            if (HWND d = Dialog()) {
+                if (HWND yes = FindControl(d, "はい")) {
+                    ClickWindow(yes);
+                } else {
+                    if (GetDlgItem(d, 1002)) *newsSeen = true;  // the news' close button
+                    ClickForward(d);
                 }
-                if (++*polls % 5 != 0) return false;
-                if (HWND d = Dialog()) {
-                    if (HWND yes = FindControl(d, "はい")) {
-                        ClickWindow(yes);
-                    } else {
-                        if (GetDlgItem(d, 1002)) *newsSeen = true;  // the news' close button
-                        ClickForward(d);
-                    }
-                    return false;
-                }
-                BRPCGame* g = Game();
-                if (g && HumansPhase(g->TurnState().turn, g->TurnState().phase)) PressKey(VK_F12);
                 return false;
-            },
-            nullptr};
+            }
+            BRPCGame* g = Game();
+            if (g && g->Requests().waitingForPlayer && HumansPhase(g->TurnState().turn, g->TurnState().phase))
+                PressKey(VK_F12);
+            return false;
+        },
+        nullptr};
 }
 
 // Pages the results report (戦果報告) with its forward button until its end page closes it;

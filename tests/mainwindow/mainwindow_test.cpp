@@ -1,6 +1,7 @@
 // The main window's sound slots and music, its owned windows, the close during a battle, the
 // display change and the replies to the game-flow thread's requests.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "framework/error.h"
@@ -196,6 +197,43 @@ TEST_F(MainTest, RequestsAreAnsweredAfterTheirWork) {
     }
     ask.join();
     EXPECT_EQ(answer, 0);
+}
+
+// The windows read the game when they handle a display request, so the game-flow thread goes on
+// only once they have; a stop of the game ends that wait, and the window thread never waits.
+TEST_F(MainTest, AFlowThreadsDisplayRequestReturnsOnceTheWindowThreadHasHandledIt) {
+    MakeMain();
+    game->Requests().Begin();
+    main->RefreshInfoPanelTroop();  // on the window thread: posted, no wait
+    EXPECT_FALSE(game->Requests().IsWaiting(BRPCRequestSlot::Display));
+    test::PumpUntilIdle();
+    std::atomic<int> done{0};
+    std::atomic<bool> second{false};
+    std::thread flow([&] {
+        BRPCFlowRequests::MarkFlowThread();
+        main->RefreshInfoPanelTroop();
+        done = 1;
+        for (int i = 0; i < 2000 && !second; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        main->PostToMap(BRPCMsg::MapRedraw, 0, 0);
+        done = 2;
+    });
+    auto waitFor = [&](const std::function<bool()>& cond, bool pump) {
+        for (int i = 0; i < 2000 && !cond(); ++i) {
+            if (pump) test::PumpUntilIdle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return cond();
+    };
+    auto syncWaits = [&] { return game->Requests().IsWaiting(BRPCRequestSlot::Display); };
+    ASSERT_TRUE(waitFor(syncWaits, false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(done, 0);  // unhandled: still waiting
+    EXPECT_TRUE(waitFor([&] { return done == 1; }, true));
+    second = true;
+    EXPECT_TRUE(waitFor(syncWaits, false));
+    game->RequestFlowStop();
+    EXPECT_TRUE(waitFor([&] { return done == 2; }, false));  // ended without the window thread
+    flow.join();
 }
 
 TEST_F(MainTest, TheGameEndWaitsWhileMinimisedAndThenRunsOnce) {

@@ -367,10 +367,8 @@ TEST_F(MapInteractTest, AHumanTurnIsPlayedWithTheMouseAlone) {
     };
     ASSERT_TRUE(pumpUntil(waitsForAction));
     ASSERT_TRUE(clickEndButton());
-    ASSERT_TRUE(pumpUntil([&] {
-        return game->TurnState().phase != 5 || game->GetCurrentCountry() != 0 ||
-               game->TurnState().turn != turn;
-    }));
+    // The click answered the wait (the game is read only while the flow thread waits).
+    ASSERT_TRUE(pumpUntil([&] { return !game->Requests().IsWaiting(BRPCRequestSlot::PlayerAction); }));
     // The computer's turn (and a production phase of the player's, if any) follows; the next
     // turn waits for the player again with the unit ready to act where it moved.
     bool endClicked = false;
