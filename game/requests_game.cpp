@@ -18,7 +18,10 @@ bool BRPCGame::WaitPlayerAction() {
     return r == 1;
 }
 
+// The flag drops before the answer: once the flow thread wakes it changes the game, and
+// nothing may then take the player as still waited for.
 void BRPCGame::ReleasePlayerAction(int ok) {
+    if (requests_.IsWaiting(BRPCRequestSlot::PlayerAction)) requests_.waitingForPlayer = false;
     requests_.Release(BRPCRequestSlot::PlayerAction, ok == 1 ? 1 : 0);
 }
 
@@ -33,6 +36,7 @@ bool BRPCGame::WaitPlayerProduction() {
 }
 
 void BRPCGame::ReleasePlayerProduction(int ok) {
+    if (requests_.IsWaiting(BRPCRequestSlot::Production)) requests_.waitingForPlayer = false;
     requests_.Release(BRPCRequestSlot::Production, ok == 1 ? 1 : 0);
 }
 

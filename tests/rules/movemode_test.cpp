@@ -275,6 +275,23 @@ int WaitResultAfter(BRPCGame& g, F end) {
     return released ? result.load() : -1;
 }
 
+// The player's answer ends the wait at once: the flag drops before the flow thread wakes (it then
+// changes the game, so no click may take the player as still waited for).
+TEST(MoveModes, ThePlayersAnswerEndsTheWaitBeforeTheFlowWakes) {
+    Fixture f;
+    BRPCGame& g = f.G();
+    for (const bool production : {false, true}) {
+        SCOPED_TRACE(production);
+        std::thread flow([&] { production ? g.WaitPlayerProduction() : g.WaitPlayerAction(); });
+        for (int i = 0; i < 2000 && !g.Requests().waitingForPlayer; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(g.Requests().waitingForPlayer);
+        production ? g.ReleasePlayerProduction(1) : g.ReleasePlayerAction(1);
+        EXPECT_FALSE(g.Requests().waitingForPlayer);
+        flow.join();
+    }
+}
+
 enum class Op { TroopMove, TroopList, MissileLaunch, Computer, MissileFlight };
 
 TEST(MoveModes, EndOperationsClearMarksRangesAndReleaseThePlayer) {
