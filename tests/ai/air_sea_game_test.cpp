@@ -127,8 +127,9 @@ TEST(AirSeaGame, LargeMapLogShowsTransportsAndRecon) {
     Instrument(player.Services().behaviours, g, log);
     g.SetComputerPlayer(&player);
     aitest::FixDraws(g, 29);
-    ASSERT_TRUE(aitest::PlayUntilFinished(g, 150));
+    const bool finished = aitest::PlayUntilFinished(g, aitest::kGameWallLimitSeconds);
     g.StopGamePlay();
+    ASSERT_TRUE(finished);
     std::printf(
         "[continent] turn %d: boarded %d, carried %d, landed %d, recon %d, patrols %d, transforms %d\n",
         g.TurnState().turn, log.boarded, log.carried, log.landed, log.recon, log.patrols, log.transforms);

@@ -46,6 +46,13 @@ inline void FixDraws(BRPCGame& g, unsigned seed) {
     g.RandomPool().Seed();
 }
 
+// How long a whole computer game may take: instrumented builds run many times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kGameWallLimitSeconds = 400;
+#else
+constexpr int kGameWallLimitSeconds = 150;
+#endif
+
 // Starts play and waits up to seconds for the game-flow thread to finish; whether it did.
 inline bool PlayUntilFinished(BRPCGame& g, int seconds) {
     g.StartGamePlay();

@@ -19,14 +19,11 @@
 #include "tests/support/shipped_game.h"
 
 namespace {
-// Instrumented builds run many times slower: they play at most a few turns of each game and
-// are given longer to finish them.
+// Instrumented builds run many times slower: they play at most a few turns of each game.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kInstrumentedTurns = 6;
-constexpr int kWallLimitSeconds = 400;
 #else
 constexpr int kInstrumentedTurns = 0;
-constexpr int kWallLimitSeconds = 150;
 #endif
 
 struct Tally {
@@ -117,8 +114,9 @@ TEST_P(LandGame, ComputerCapturesAttacksAndKeepsItsRecordsSound) {
     Instrument(player.Services().behaviours, g, tally);
     g.SetComputerPlayer(&player);
     aitest::FixDraws(g, GetParam().seed);
-    ASSERT_TRUE(aitest::PlayUntilFinished(g, kWallLimitSeconds));
+    const bool finished = aitest::PlayUntilFinished(g, aitest::kGameWallLimitSeconds);
     g.StopGamePlay();
+    ASSERT_TRUE(finished);
     std::printf(
         "[%s] turn %d, game over %d: captures %d, attacks %d, refits %d, merges %d, supply runs %d, "
         "advances %d, ranged fire %d, air strikes %d, bombings %d, missiles %d\n",
