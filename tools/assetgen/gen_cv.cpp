@@ -466,6 +466,7 @@ enum class Kind {
     Helicopter,
     Carrier,
     Missile,
+    Bomber,
     Count
 };
 enum class Layout { MovingA, MovingB, Recoil, FixedA, FixedC, Whole, Salvo };
@@ -492,6 +493,7 @@ constexpr KindInfo kKinds[static_cast<int>(Kind::Count)] = {
     {12, 9, 40, 40, Layout::FixedA, 5},   // helicopters: fast missiles from the pods
     {30, 9, 40, 58, Layout::Whole, 2},    // carriers
     {31, 81, 0, 0, Layout::Salvo, 1},     // missiles: the weapon itself dives at the target
+    {14, 11, 70, 30, Layout::FixedC, 5},  // bombers: bombs from the bay
 };
 
 const KindInfo& InfoOf(Kind k) { return kKinds[static_cast<int>(k)]; }
@@ -523,7 +525,8 @@ Kind KindOf(const WeaponInfo& w, const MasterData& data) {
             if (Has(type, u8"ミサイル") || Has(type, u8"弾道")) return Kind::Missile;
             if (Has(type, u8"ヘリ") || Has(name, u8"ヘリ") || Has(name, u8"ティルト"))
                 return Kind::Helicopter;
-            for (const char8_t* big : {u8"爆撃", u8"輸送", u8"早期警戒", u8"電子戦", u8"対潜哨戒", u8"給油"})
+            if (Has(type, u8"爆撃")) return Kind::Bomber;
+            for (const char8_t* big : {u8"輸送", u8"早期警戒", u8"電子戦", u8"対潜哨戒", u8"給油"})
                 if (Has(type, big)) return Kind::BigPlane;
             return w.layer == 1 ? Kind::Helicopter : Kind::Jet;
         default:
@@ -546,6 +549,8 @@ Rgb BodyOf(Kind k, int n, int side) {
         case Kind::Jet:
         case Kind::BigPlane:
             return Rgb{static_cast<uint8_t>(130 + 10 * m), 140, static_cast<uint8_t>(150 + 8 * m)};
+        case Kind::Bomber:
+            return Rgb{static_cast<uint8_t>(92 + 8 * m), 100, static_cast<uint8_t>(108 + 6 * m)};
         case Kind::Ship:
         case Kind::Carrier:
             return Rgb{static_cast<uint8_t>(120 + 8 * m), 128, 136};
@@ -583,6 +588,7 @@ bool Paint(Kind k, double u, double v, int frame, Rgb body, Rgb& c) {
         case Kind::Infantry:
             return Soldiers(u, v, frame, body, c);
         case Kind::BigPlane:
+        case Kind::Bomber:
             return BigPlane(u, v, body, c);
         case Kind::Helicopter:
             return Helicopter(u, v, body, c);
@@ -681,6 +687,25 @@ Bytes ExplosionSheet(int w, int h, bool tall) {
         sh.Cell(0, k * h, w, h,
                 [&](double u, double v, int i, int j, Rgb& c) { return Fireball(u, v, i, j, k, tall, c); });
     return sh.Encode();
+}
+
+// A bomb in a 60 x 44 frame, its nose turned from the left (0) down towards the bottom (90 degrees).
+bool Bomb(double u, double v, double degrees, Rgb& c) {
+    const double a = degrees * M_PI / 180, px = u * 60 - 30, py = v * 44 - 22;
+    const double along = -px * std::cos(a) + py * std::sin(a), across = px * std::sin(a) + py * std::cos(a);
+    double half = 4.5;
+    if (along > 8) half *= std::sqrt(std::max(0.0, 1 - (along - 8) * (along - 8) / 16));
+    if (along >= -12 && along < 12 && std::abs(across) < half) {
+        c = across < -1.5 ? Rgb{110, 116, 96} : Rgb{70, 74, 60};
+        if (along > 2 && along < 4) c = Rgb{200, 170, 40};  // the fuze band
+        return true;
+    }
+    if (along >= -17 && along < -11 && std::abs(across) < 7.5 &&
+        std::abs(across) > 2.5 - (along + 17) * 0.3) {
+        c = Rgb{54, 56, 46};
+        return true;
+    }
+    return false;
 }
 
 // A missile 60 x 16 facing left; with a flame on the flicker rows.
@@ -914,6 +939,21 @@ void GenBattleScene(const Context& ctx, Output& out) {
                 c = core ? Rgb{255, 250, 200} : Rgb{255, 170, 60};
                 return true;
             });
+            out.Write(name, sh.Encode());
+        } else if (i == 5) {
+            // Bombs: three falling frames of 60 x 44 under each of the two sizes, and the bomb
+            // coming down on its target at (120, 132) and (180, 132).
+            Sheet sh(240, 176);
+            for (int pose = 0; pose < 2; ++pose) {
+                const int dx = pose ? 6 : 0, dy = pose ? 4 : 0, w = pose ? 50 : 60, h = pose ? 37 : 44;
+                for (int k = 0; k < 3; ++k) {
+                    const double angle = k == 0 ? 0 : (k == 1 ? 25 : 55);
+                    sh.Cell(pose * 60 + dx, k * 44 + dy, w, h,
+                            [&](double u, double v, int, int, Rgb& c) { return Bomb(u, v, angle, c); });
+                }
+                sh.Cell(120 + pose * 60 + dx, 132 + dy, w, h,
+                        [&](double u, double v, int, int, Rgb& c) { return Bomb(u, v, 80, c); });
+            }
             out.Write(name, sh.Encode());
         } else if (i == 15) {
             // A torpedo 40 x 16 facing left.
