@@ -314,7 +314,7 @@ bool AntiAirGun(double u, double v, Rgb body, Rgb& c) {
         c = dish ? Rgb{170, 176, 170} : Shade(body, 0.6);
         return true;
     }
-    if (v < 0.46 && u < 0.45) return false;  // Tank's own barrel gives way to the twin guns
+    if (v < 0.46 && u < 0.45) return false;  // in front of the turret only the twin guns show
     return Tank(u, v, body, c);
 }
 
@@ -868,15 +868,19 @@ void GenBattleScene(const Context& ctx, Output& out) {
         const KindInfo& info = InfoOf(kind);
         for (int n = 0; n < info.pictures; ++n) {
             const int p = FirstPicture(kind) + n;
-            for (int side = 0; side < 2; ++side) {
-                Sheet sh = SheetFor(info.layout);
-                PaintSheet(sh, kind, info.layout, BodyOf(kind, n, side));
-                char name[32];
-                for (const char* suffix :
-                     side == 0 ? std::vector<const char*>{"", "a"} : std::vector<const char*>{"b"}) {
-                    std::snprintf(name, sizeof name, "cv/%04d%s.dat", p, suffix);
-                    out.Write(name, sh.Encode());
-                }
+            Sheet sh = SheetFor(info.layout);
+            PaintSheet(sh, kind, info.layout, BodyOf(kind, n, 0));
+            const Bytes attacker = sh.Encode();
+            Bytes defender = attacker;
+            if (kind == Kind::Infantry) {
+                Sheet other = SheetFor(info.layout);
+                PaintSheet(other, kind, info.layout, BodyOf(kind, n, 1));
+                defender = other.Encode();
+            }
+            char name[32];
+            for (const char* suffix : {"", "a", "b"}) {
+                std::snprintf(name, sizeof name, "cv/%04d%s.dat", p, suffix);
+                out.Write(name, suffix[0] == 'b' ? defender : attacker);
             }
         }
     }
