@@ -400,6 +400,104 @@ TEST_F(GeneratedAssets, HelpPageIsJapaneseUtf8NamingOnlyBrakmoor) {
     EXPECT_NE(html.find("Brakmoor"), std::string::npos);
 }
 
+// A battle-scene sprite sheet: size, and whether each pixel is opaque.
+struct CvSheet {
+    int w = 0, h = 0;
+    std::vector<bool> opaque;
+    int Opaque(int x0, int y0, int cw, int ch) const {
+        int n = 0;
+        for (int y = y0; y < y0 + ch && y < h; ++y)
+            for (int x = x0; x < x0 + cw && x < w; ++x) n += opaque[static_cast<size_t>(y) * w + x];
+        return n;
+    }
+};
+
+CvSheet ReadCvSheet(const fs::path& p) {
+    const auto b = assettest::ReadFile(p);
+    CvSheet s;
+    if (b.size() < 16 || std::string(b.begin(), b.begin() + 5) != "BRCV1") return s;
+    s.w = b[12] | b[13] << 8;
+    s.h = (b[14] | b[15] << 8) / 2;
+    const size_t n = static_cast<size_t>(s.w) * s.h, mask = 16 + 2 * n;
+    if (b.size() != 16 + 4 * n) return CvSheet{};
+    for (size_t i = 0; i < n; ++i) s.opaque.push_back((b[mask + 2 * i] | b[mask + 2 * i + 1]) == 0);
+    return s;
+}
+
+std::string Utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+// Each kind of weapon of the shipped data gets a formation that suits it and pictures of its
+// own, and every sheet covers the first picture rectangle (and its second row or frames) that
+// its category's formation draws.
+TEST_F(GeneratedAssets, BattleSceneShowsEachKindOfWeaponInItsOwnFormationAndPictures) {
+    const auto units = assettest::ReadFile(dir_ / "cv/unitdata.dat");
+    const auto& weapons = data_->weapons;
+    ASSERT_EQ(units.size(), 72 * (weapons.size() + 1));
+    auto field = [&](size_t r, int i) {
+        const size_t o = r * 72 + 4 * i;
+        return static_cast<int32_t>(units[o] | units[o + 1] << 8 | units[o + 2] << 16 | units[o + 3] << 24);
+    };
+    auto recordOf = [&](const char8_t* name) -> size_t {
+        for (size_t w = 0; w < weapons.size(); ++w)
+            if (weapons[w].name == Utf8(name)) return w + 1;
+        ADD_FAILURE() << "no weapon " << Utf8(name);
+        return 0;
+    };
+    struct Case {
+        const char8_t* weapon;
+        int category, animation;
+    };
+    const Case cases[] = {
+        {u8"主力戦車", 0, 19},    {u8"装甲輸送車", 0, 21},    {u8"自走砲", 3, 19},     {u8"ロケット砲", 3, 9},
+        {u8"歩兵", 5, 21},        {u8"自走対空砲", 0, 21},    {u8"主力戦闘機", 10, 1}, {u8"輸送機", 14, 1},
+        {u8"戦略爆撃機", 14, 11}, {u8"攻撃ヘリ", 12, 9},      {u8"巡洋艦", 30, 9},     {u8"空母", 30, 9},
+        {u8"攻撃潜水艦", 32, 76}, {u8"巡航ミサイル", 31, 81},
+    };
+    std::vector<int> pictures;
+    for (const Case& c : cases) {
+        const size_t r = recordOf(c.weapon);
+        SCOPED_TRACE(Utf8(c.weapon));
+        EXPECT_EQ(field(r, 1), c.category);
+        EXPECT_EQ(field(r, 2), c.animation);
+        pictures.push_back(field(r, 17));
+    }
+    // Kinds never share a sheet: no two of the cases (each of its own kind) show the same picture.
+    std::vector<int> sorted = pictures;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+
+    // The first rectangle each formation draws and how many times it repeats below itself.
+    struct Need {
+        int w, h, repeats;
+    };
+    auto needOf = [](int category) -> Need {
+        if (category == 3) return {220, 80, 1};
+        if (category == 5) return {160, 80, 4};
+        if (category >= 10 && category <= 15) return {category >= 14 ? 220 : 160, 80, 2};
+        if (category == 31) return {18, 18, 1};
+        if (category >= 20) return {360, 160, 1};
+        return {160, 80, 1};
+    };
+    for (size_t r = 0; r <= weapons.size(); ++r) {
+        const int category = field(r, 1), picture = field(r, 17);
+        const Need need = needOf(category);
+        char name[32];
+        std::snprintf(name, sizeof name, "cv/%04d%s.dat", picture, category == 5 ? "a" : "");
+        SCOPED_TRACE(name);
+        const CvSheet sheet = ReadCvSheet(dir_ / name);
+        ASSERT_GE(sheet.w, need.w);
+        ASSERT_GE(sheet.h, need.h * need.repeats);
+        for (int k = 0; k < need.repeats; ++k)
+            EXPECT_GT(sheet.Opaque(0, k * need.h, need.w, need.h), need.w * need.h / 10) << "row " << k;
+    }
+    // The two sides' infantry wear different uniforms.
+    const int infantry = field(recordOf(u8"歩兵"), 17);
+    char a[32], b[32];
+    std::snprintf(a, sizeof a, "cv/%04da.dat", infantry);
+    std::snprintf(b, sizeof b, "cv/%04db.dat", infantry);
+    EXPECT_NE(assettest::ReadFile(dir_ / a), assettest::ReadFile(dir_ / b));
+}
+
 TEST_F(GeneratedAssets, SecondRunWritesTheSameBytes) {
     const fs::path other = TempDir("b");
     fs::remove_all(other);

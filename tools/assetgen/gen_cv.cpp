@@ -113,28 +113,6 @@ Bytes Wave(double hz, double seconds, double decay) {
     return b;
 }
 
-// The scene of a weapon by its layer: the unit record's category and arm animation, the muzzle
-// offset and the first of its five unit pictures.
-struct SceneRecord {
-    int category, animation, muzzleX, muzzleY, picture;
-};
-SceneRecord RecordOf(int layer) {
-    switch (layer) {
-        case 0:  // high air: jets in fixed formation A with missiles
-            return {10, 1, 2, 44, 5};
-        case 1:  // low air: fast missiles
-            return {10, 9, 2, 44, 5};
-        case 3:  // ships: one picture, fast missiles
-            return {30, 9, 40, 58, 10};
-        case 4:  // submarines: one picture, torpedoes
-            return {32, 76, 60, 100, 15};
-        default:  // ground: moving formation A with guns
-            return {0, 19, -56, 3, 0};
-    }
-}
-
-constexpr int kUnitPictures = 20;
-
 // A sprite sheet being painted: pixels and the mask (opaque where painted).
 struct Sheet {
     int w, rows;
@@ -251,6 +229,438 @@ bool Submarine(double u, double v, Rgb body, Rgb& c) {
     return true;
 }
 
+// A wheel of radius r (in cell heights) at (cu, cv) of a cell aspect times wider than high.
+bool Wheel(double u, double v, double cu, double cv, double r, double aspect, Rgb& c) {
+    const double dx = (u - cu) * aspect, dy = v - cv, d = dx * dx + dy * dy;
+    if (d >= r * r) return false;
+    c = d < r * r * 0.3 ? Rgb{120, 120, 112} : Rgb{34, 34, 32};
+    return true;
+}
+
+// A wheeled armoured car with a small turret.
+bool Vehicle(double u, double v, Rgb body, Rgb& c) {
+    for (double cu : {0.2, 0.4, 0.62, 0.82})
+        if (Wheel(u, v, cu, 0.8, 0.13, 2.0, c)) return true;
+    const bool gun = v >= 0.33 && v < 0.37 && u >= 0.12 && u < 0.34;
+    const bool turret = v >= 0.26 && v < 0.42 && u >= 0.3 && u < 0.5 && !(v < 0.3 && u < 0.33);
+    const bool hull = v >= 0.42 && v < 0.76 && u >= 0.05 + std::max(0.0, 0.56 - v) * 0.6 && u < 0.95;
+    if (gun) {
+        c = Shade(body, 0.65);
+    } else if (turret) {
+        c = Shade(body, v < 0.3 ? 1.15 : 1.0);
+    } else if (hull) {
+        c = Shade(body, v < 0.5 ? 1.12 : 0.88);
+        if (v >= 0.47 && v < 0.51 && u >= 0.14 && u < 0.2) c = Rgb{30, 40, 50};  // the driver's slit
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A self-propelled gun (a cell 2.75 times wider than high): tracks, a big rear turret, a long barrel.
+bool Howitzer(double u, double v, Rgb body, Rgb& c) {
+    const bool brake = u < 0.04 && v >= 0.27 && v < 0.39;
+    const bool barrel = u < 0.47 && v >= 0.3 && v < 0.36;
+    const bool turret = v >= 0.2 && v < 0.5 && u >= 0.42 + std::max(0.0, 0.32 - v) * 0.8 && u < 0.9;
+    const bool hull = v >= 0.5 && v < 0.74 && u >= 0.05 && u < 0.95;
+    const bool tracks = v >= 0.72 && v < 0.94 && u >= 0.06 && u < 0.94;
+    if (brake || barrel) {
+        c = Shade(body, brake ? 0.5 : 0.7);
+    } else if (turret) {
+        c = Shade(body, v < 0.27 ? 1.15 : 1.0);
+    } else if (hull) {
+        c = Shade(body, v < 0.55 ? 1.1 : 0.85);
+    } else if (tracks) {
+        const double w = std::fmod(u * 14, 1.0);
+        c = (w > 0.2 && w < 0.8 && v > 0.77 && v < 0.9) ? Rgb{90, 90, 84} : Rgb{38, 38, 36};
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A launcher truck: the cab at the front, a box of tubes over the bed; a cell aspect times wider
+// than high.
+bool Launcher(double u, double v, Rgb body, double aspect, Rgb& c) {
+    const double r = 0.12;
+    for (double cu : {0.14, 0.52, 0.68, 0.84})
+        if (Wheel(u, v, cu, 0.82, r, aspect, c)) return true;
+    const bool cab = v >= 0.4 && v < 0.72 && u >= 0.04 + std::max(0.0, 0.5 - v) * 0.5 && u < 0.24;
+    const bool glass = v >= 0.43 && v < 0.52 && u >= 0.08 && u < 0.18;
+    const bool bed = v >= 0.62 && v < 0.76 && u >= 0.04 && u < 0.96;
+    const bool box = v >= 0.22 && v < 0.52 && u >= 0.3 && u < 0.94;
+    const bool tubes = box && u < 0.33;
+    if (glass) {
+        c = Rgb{120, 160, 190};
+    } else if (tubes) {
+        c = std::fmod(v * 14, 1.0) < 0.6 ? Rgb{24, 24, 22} : Shade(body, 0.6);
+    } else if (box) {
+        c = Shade(body, v < 0.26 ? 1.15 : 0.95);
+    } else if (cab || bed) {
+        c = Shade(body, bed ? 0.75 : 1.05);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// An anti-aircraft gun: a tracked hull, a turret with twin cannons and a radar dish.
+bool AntiAirGun(double u, double v, Rgb body, Rgb& c) {
+    const bool guns = ((v >= 0.27 && v < 0.31) || (v >= 0.35 && v < 0.39)) && u >= 0.1 && u < 0.45;
+    const bool dish =
+        v >= 0.04 && v < 0.2 && u >= 0.56 + std::abs(v - 0.12) * 0.6 && u < 0.6 + std::abs(v - 0.12);
+    const bool mast = v >= 0.12 && v < 0.24 && u >= 0.6 && u < 0.63;
+    if (guns || dish || mast) {
+        c = dish ? Rgb{170, 176, 170} : Shade(body, 0.6);
+        return true;
+    }
+    if (v < 0.46 && u < 0.45) return false;  // in front of the turret only the twin guns show
+    return Tank(u, v, body, c);
+}
+
+// Three soldiers walking left, rifles levelled; frame k of 4 moves their legs.
+bool Soldiers(double u, double v, int k, Rgb uniform, Rgb& c) {
+    static const double kStride[4] = {0.0, 0.45, 0.0, -0.45};
+    static const double kAt[3][2] = {{0.2, 0.02}, {0.5, -0.04}, {0.8, 0.0}};
+    const Rgb skin{214, 170, 130}, gear = Shade(uniform, 0.7), helmet = Shade(uniform, 0.85);
+    for (int n = 0; n < 3; ++n) {
+        const double lx = (u - kAt[n][0]) / 0.06, ly = v - kAt[n][1];
+        const double s = kStride[(k + n) % 4];
+        const double hx = lx / 0.55, hy = (ly - 0.2) / 0.075;
+        if (hx * hx + hy * hy < 1 && ly < 0.24) {
+            c = helmet;
+        } else if (ly >= 0.24 && ly < 0.32 && lx >= -0.55 && lx < 0.2) {
+            c = skin;
+        } else if (ly >= 0.39 && ly < 0.43 && lx >= -3.0 && lx < 0.3) {
+            c = Rgb{46, 42, 38};  // the rifle
+        } else if (ly >= 0.32 && ly < 0.62 && lx >= -0.5 && lx < 0.6) {
+            c = Shade(uniform, ly < 0.4 ? 1.1 : 1.0);
+        } else if (ly >= 0.34 && ly < 0.56 && lx >= 0.6 && lx < 1.1) {
+            c = gear;
+        } else if (ly >= 0.62 && ly < 0.95) {
+            const double t = (ly - 0.62) / 0.33;
+            const bool a = std::abs(lx - (-0.15 + s * t * 1.6)) < 0.22;
+            const bool b = std::abs(lx - (0.25 - s * t * 1.6)) < 0.22;
+            if (!a && !b) continue;
+            c = ly >= 0.9 ? kNearBlack : Shade(uniform, a ? 0.95 : 0.75);
+        } else {
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+// A large aircraft: long fuselage, straight wings with engines, a tall fin.
+bool BigPlane(double u, double v, Rgb body, Rgb& c) {
+    const double dy = v - 0.5;
+    const double nose = (u - 0.14) / 0.1;
+    const bool front = u < 0.14 && u >= 0.04 && nose * nose + (dy / 0.11) * (dy / 0.11) < 1;
+    const bool fuselage = u >= 0.14 && u < 0.93 && std::abs(dy) < 0.11 - std::max(0.0, u - 0.75) * 0.3;
+    const bool windows = u >= 0.07 && u < 0.12 && dy >= -0.07 && dy < -0.02;
+    const bool wing = u >= 0.38 + dy * 0.15 && u < 0.56 + dy * 0.2 && dy >= 0 && dy < 0.42;
+    const bool far = dy < 0 && dy > -0.24 && u >= 0.44 - dy * 0.5 && u < 0.56 - dy * 0.4;
+    const bool engine = (std::abs(u - 0.44) < 0.035 || std::abs(u - 0.54) < 0.035) && dy >= 0.16 && dy < 0.24;
+    const bool fin = u >= 0.8 && u < 0.95 && dy < 0 && -dy < (u - 0.8) * 3.2 && -dy < 0.44;
+    const bool tail = u >= 0.84 && u < 0.96 && dy >= 0 && dy < 0.16;
+    if (windows) {
+        c = Rgb{40, 56, 72};
+    } else if (engine) {
+        c = Shade(body, 0.55);
+    } else if (front || fuselage) {
+        c = Shade(body, dy < 0 ? 1.15 : 0.9);
+    } else if (wing || fin || tail) {
+        c = Shade(body, 0.8);
+    } else if (far) {
+        c = Shade(body, 0.6);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A helicopter: body, tail boom and fin, a blurred main rotor, stub wings with pods, skids.
+bool Helicopter(double u, double v, Rgb body, Rgb& c) {
+    const double bx = (u - 0.34) / 0.2, by = (v - 0.5) / 0.19;
+    const bool cabin = bx * bx + by * by < 1;
+    const bool glass = cabin && bx < -0.1 && by < 0.05 && by > -0.85;
+    const bool boom = u >= 0.5 && u < 0.9 && v >= 0.42 && v < 0.5 - (u - 0.5) * 0.1;
+    const bool fin = u >= 0.86 && u < 0.93 && v >= 0.24 && v < 0.48;
+    const double tx = (u - 0.91) / 0.05, ty = (v - 0.3) / 0.1;
+    const bool tailRotor = tx * tx + ty * ty < 1 && tx * tx + ty * ty > 0.5;
+    const bool mast = u >= 0.33 && u < 0.37 && v >= 0.19 && v < 0.32;
+    const bool rotor = v >= 0.15 && v < 0.2 && u >= 0.0 && u < 0.74 && (v < 0.175 || u > 0.12);
+    const bool wing = v >= 0.58 && v < 0.62 && u >= 0.3 && u < 0.46;
+    const bool pod = v >= 0.6 && v < 0.68 && u >= 0.3 && u < 0.42;
+    const bool skid = (v >= 0.82 && v < 0.85 && u >= 0.16 && u < 0.56) ||
+                      ((std::abs(u - 0.26) < 0.012 || std::abs(u - 0.46) < 0.012) && v >= 0.66 && v < 0.82);
+    if (rotor) {
+        c = std::fmod(u * 6, 1.0) < 0.5 ? Rgb{150, 150, 146} : Rgb{96, 96, 92};
+    } else if (tailRotor) {
+        c = Rgb{140, 140, 136};
+    } else if (glass) {
+        c = Rgb{120, 170, 210};
+    } else if (pod) {
+        c = u < 0.31 ? kNearBlack : Shade(body, 0.55);
+    } else if (cabin || boom || fin || mast || wing) {
+        c = Shade(body, v < 0.47 ? 1.12 : 0.88);
+    } else if (skid) {
+        c = Rgb{50, 50, 48};
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// An aircraft carrier: a flat deck over the whole hull and the island to starboard.
+bool Carrier(double u, double v, Rgb body, Rgb& c) {
+    const bool deck = v >= 0.44 && v < 0.5 && u >= 0.02 && u < 0.98;
+    const bool hull = v >= 0.5 && v < 0.8 && u >= 0.04 + (0.8 - v) * 0.2 && u < 0.96;
+    const bool island = v >= 0.24 && v < 0.44 && u >= 0.64 && u < 0.74;
+    const bool mast = u >= 0.685 && u < 0.695 && v >= 0.1 && v < 0.24;
+    if (deck) {
+        c = std::abs(v - 0.47) < 0.006 && std::fmod(u * 30, 1.0) < 0.5 ? Rgb{220, 220, 210}
+                                                                       : Shade(body, 0.7);
+    } else if (hull) {
+        c = v > 0.74 ? Rgb{120, 40, 36} : Shade(body, v < 0.56 ? 1.05 : 0.85);
+    } else if (island) {
+        c = v >= 0.28 && v < 0.32 && std::fmod(u * 60, 1.0) < 0.5 ? Rgb{30, 40, 50} : Shade(body, 1.15);
+    } else if (mast) {
+        c = Shade(body, 0.6);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A missile diving to the lower left, nose first.
+bool DivingMissile(double u, double v, Rgb& c) {
+    const double along = (u - v) * 0.5 + 0.5;  // 0 at the lower left, 1 at the upper right
+    const double across = std::abs(u + v - 1) * 0.7071;
+    if (along < 0.08 || along > 0.92) return false;
+    if (across < 0.08) {
+        c = along < 0.25 ? Rgb{200, 60, 50} : Rgb{226, 226, 220};
+        return true;
+    }
+    if (across < 0.2 && along > 0.74) {
+        c = Rgb{120, 120, 118};
+        return true;
+    }
+    return false;
+}
+
+// How the scene shows each kind of weapon: its category (and so its formation), the arm
+// animation with the muzzle offset in its unit picture, and the sheets of its own pictures.
+enum class Kind {
+    Tank,
+    Jet,
+    Ship,
+    Submarine,
+    Vehicle,
+    Howitzer,
+    RocketLauncher,
+    MissileCarrier,
+    AntiAirGun,
+    Infantry,
+    BigPlane,
+    Helicopter,
+    Carrier,
+    Missile,
+    Bomber,
+    Count
+};
+enum class Layout { MovingA, MovingB, Recoil, FixedA, FixedC, Whole, Salvo };
+
+struct KindInfo {
+    int category, animation, muzzleX, muzzleY;
+    Layout layout;
+    int pictures;  // colour variants, each its own sheet
+};
+
+// The first four keep the picture numbers 0-19 earlier data used.
+constexpr KindInfo kKinds[static_cast<int>(Kind::Count)] = {
+    {0, 19, -56, 3, Layout::MovingA, 5},  // tanks: gun flash
+    {10, 1, 2, 44, Layout::FixedA, 5},    // fighters: guided missiles
+    {30, 9, 40, 58, Layout::Whole, 5},    // ships: fast missiles
+    {32, 76, 60, 100, Layout::Whole, 5},  // submarines: torpedoes
+    {0, 21, -45, 3, Layout::MovingA, 5},  // armoured cars: cannon with tracer
+    {3, 19, -64, 1, Layout::MovingB, 5},  // guns: a big muzzle flash
+    {3, 9, 40, 22, Layout::MovingB, 5},   // rocket artillery: fast rockets
+    {0, 9, 36, 17, Layout::MovingA, 5},   // missile carriers: fast missiles
+    {0, 21, -54, 3, Layout::MovingA, 5},  // anti-aircraft guns: cannon with tracer
+    {5, 21, -61, 9, Layout::Recoil, 1},   // infantry: rifles with tracer
+    {14, 1, 40, 48, Layout::FixedC, 5},   // large aircraft: guided missiles
+    {12, 9, 40, 40, Layout::FixedA, 5},   // helicopters: fast missiles from the pods
+    {30, 9, 40, 58, Layout::Whole, 2},    // carriers
+    {31, 81, 0, 0, Layout::Salvo, 1},     // missiles: the weapon itself dives at the target
+    {14, 11, 70, 30, Layout::FixedC, 5},  // bombers: bombs from the bay
+};
+
+const KindInfo& InfoOf(Kind k) { return kKinds[static_cast<int>(k)]; }
+
+int FirstPicture(Kind k) {
+    int p = 0;
+    for (int i = 0; i < static_cast<int>(k); ++i) p += kKinds[i].pictures;
+    return p;
+}
+
+// Names are UTF-8 while plain literals are Shift-JIS: the parts looked for are u8 literals.
+bool Has(const std::string& s, const char8_t* part) {
+    return s.find(reinterpret_cast<const char*>(part)) != std::string::npos;
+}
+
+// The kind of a weapon from its layer, its weapon type's name and its own name.
+Kind KindOf(const WeaponInfo& w, const MasterData& data) {
+    const std::string type = w.weaponType >= 0 && w.weaponType < static_cast<int>(data.weaponTypes.size())
+                                 ? data.weaponTypes[static_cast<size_t>(w.weaponType)]
+                                 : std::string();
+    const std::string& name = w.name;
+    switch (w.layer) {
+        case 4:
+            return Kind::Submarine;
+        case 3:
+            return Has(type, u8"空母") ? Kind::Carrier : Kind::Ship;
+        case 0:
+        case 1:
+            if (Has(type, u8"ミサイル") || Has(type, u8"弾道")) return Kind::Missile;
+            if (Has(type, u8"ヘリ") || Has(name, u8"ヘリ") || Has(name, u8"ティルト"))
+                return Kind::Helicopter;
+            if (Has(type, u8"爆撃")) return Kind::Bomber;
+            for (const char8_t* big : {u8"輸送", u8"早期警戒", u8"電子戦", u8"対潜哨戒", u8"給油"})
+                if (Has(type, big)) return Kind::BigPlane;
+            return w.layer == 1 ? Kind::Helicopter : Kind::Jet;
+        default:
+            break;
+    }
+    if (!Has(type, u8"車") && (Has(type, u8"歩兵") || Has(type, u8"工兵") || Has(type, u8"携帯")))
+        return Kind::Infantry;
+    if (Has(type, u8"対空砲") || Has(type, u8"対空戦車")) return Kind::AntiAirGun;
+    if (Has(type, u8"ロケット")) return Kind::RocketLauncher;
+    if (Has(type, u8"砲")) return Kind::Howitzer;
+    if (Has(type, u8"誘導弾") || Has(type, u8"ミサイル")) return Kind::MissileCarrier;
+    if (Has(type, u8"戦車") || type.empty()) return Kind::Tank;
+    return Kind::Vehicle;
+}
+
+// The body colour of variant n of a kind; side 1 is the defender's variant of a sheet.
+Rgb BodyOf(Kind k, int n, int side) {
+    const auto m = static_cast<uint8_t>(n);
+    switch (k) {
+        case Kind::Jet:
+        case Kind::BigPlane:
+            return Rgb{static_cast<uint8_t>(130 + 10 * m), 140, static_cast<uint8_t>(150 + 8 * m)};
+        case Kind::Bomber:
+            return Rgb{static_cast<uint8_t>(92 + 8 * m), 100, static_cast<uint8_t>(108 + 6 * m)};
+        case Kind::Ship:
+        case Kind::Carrier:
+            return Rgb{static_cast<uint8_t>(120 + 8 * m), 128, 136};
+        case Kind::Submarine:
+            return Rgb{60, 66, static_cast<uint8_t>(74 + 6 * m)};
+        case Kind::Helicopter:
+            return Rgb{static_cast<uint8_t>(84 + 10 * m), static_cast<uint8_t>(100 + 6 * m), 70};
+        case Kind::Infantry:
+            return side == 1 ? Rgb{150, 128, 86} : Rgb{88, 106, 62};
+        default:
+            return Rgb{static_cast<uint8_t>(96 + 18 * m), static_cast<uint8_t>(110 + 8 * m), 64};
+    }
+}
+
+bool Paint(Kind k, double u, double v, int frame, Rgb body, Rgb& c) {
+    switch (k) {
+        case Kind::Tank:
+            return Tank(u, v, body, c);
+        case Kind::Jet:
+            return Jet(u, v, body, c);
+        case Kind::Ship:
+            return Ship(u, v, body, c);
+        case Kind::Submarine:
+            return Submarine(u, v, body, c);
+        case Kind::Vehicle:
+            return Vehicle(u, v, body, c);
+        case Kind::Howitzer:
+            return Howitzer(u, v, body, c);
+        case Kind::RocketLauncher:
+            return Launcher(u, v, body, 2.75, c);
+        case Kind::MissileCarrier:
+            return Launcher(u, v, body, 2.0, c);
+        case Kind::AntiAirGun:
+            return AntiAirGun(u, v, body, c);
+        case Kind::Infantry:
+            return Soldiers(u, v, frame, body, c);
+        case Kind::BigPlane:
+        case Kind::Bomber:
+            return BigPlane(u, v, body, c);
+        case Kind::Helicopter:
+            return Helicopter(u, v, body, c);
+        case Kind::Carrier:
+            return Carrier(u, v, body, c);
+        default:
+            return DivingMissile(u, v, c);
+    }
+}
+
+// Paints one unit sheet laid out for the formation that draws it.
+void PaintSheet(Sheet& sh, Kind k, Layout layout, Rgb body) {
+    static const int kMovingA[4][4] = {
+        {0, 0, 160, 80}, {160, 0, 136, 68}, {160, 68, 112, 56}, {0, 80, 88, 44}};
+    static const int kMovingB[4][4] = {
+        {0, 0, 220, 80}, {220, 0, 188, 68}, {220, 68, 154, 56}, {0, 80, 122, 44}};
+    static const int kRecoil[4][4] = {
+        {0, 0, 160, 80}, {160, 0, 136, 68}, {160, 272, 112, 56}, {0, 320, 88, 44}};
+    auto paint = [&](int x, int y, int w, int h, int frame) {
+        sh.Cell(x, y, w, h,
+                [&](double u, double v, int, int, Rgb& c) { return Paint(k, u, v, frame, body, c); });
+    };
+    switch (layout) {
+        case Layout::MovingA:
+            for (const auto& r : kMovingA) paint(r[0], r[1], r[2], r[3], 0);
+            break;
+        case Layout::MovingB:
+            for (const auto& r : kMovingB) paint(r[0], r[1], r[2], r[3], 0);
+            break;
+        case Layout::Recoil:
+            // Four animation frames under each pose.
+            for (const auto& r : kRecoil)
+                for (int f = 0; f < 4; ++f) paint(r[0], r[1] + f * r[3], r[2], r[3], f);
+            break;
+        case Layout::FixedA:
+        case Layout::FixedC: {
+            // Two sizes side by side and a second row under them.
+            const int w0 = layout == Layout::FixedA ? 160 : 220, w1 = layout == Layout::FixedA ? 136 : 188;
+            for (int row = 0; row < 2; ++row) {
+                paint(0, row * 80, w0, 80, 0);
+                paint(w0, row * 68, w1, 68, 0);
+            }
+            break;
+        }
+        case Layout::Whole:
+            paint(0, 0, 360, 160, 0);
+            break;
+        case Layout::Salvo:
+            paint(0, 0, 18, 18, 0);
+            break;
+    }
+}
+
+Sheet SheetFor(Layout layout) {
+    switch (layout) {
+        case Layout::MovingA:
+            return Sheet(296, 124);
+        case Layout::MovingB:
+            return Sheet(408, 124);
+        case Layout::Recoil:
+            return Sheet(296, 496);
+        case Layout::FixedA:
+            return Sheet(296, 160);
+        case Layout::FixedC:
+            return Sheet(408, 160);
+        case Layout::Whole:
+            return Sheet(360, 160);
+        default:
+            return Sheet(18, 18);
+    }
+}
+
 // A fireball frame k of 8: it grows, burns and turns to smoke; tall ones rise.
 bool Fireball(double u, double v, int i, int j, int k, bool tall, Rgb& c) {
     const double grow = std::min(1.0, 0.35 + k * 0.22);
@@ -277,6 +687,25 @@ Bytes ExplosionSheet(int w, int h, bool tall) {
         sh.Cell(0, k * h, w, h,
                 [&](double u, double v, int i, int j, Rgb& c) { return Fireball(u, v, i, j, k, tall, c); });
     return sh.Encode();
+}
+
+// A bomb in a 60 x 44 frame, its nose turned from the left (0) down towards the bottom (90 degrees).
+bool Bomb(double u, double v, double degrees, Rgb& c) {
+    const double a = degrees * M_PI / 180, px = u * 60 - 30, py = v * 44 - 22;
+    const double along = -px * std::cos(a) + py * std::sin(a), across = px * std::sin(a) + py * std::cos(a);
+    double half = 4.5;
+    if (along > 8) half *= std::sqrt(std::max(0.0, 1 - (along - 8) * (along - 8) / 16));
+    if (along >= -12 && along < 12 && std::abs(across) < half) {
+        c = across < -1.5 ? Rgb{110, 116, 96} : Rgb{70, 74, 60};
+        if (along > 2 && along < 4) c = Rgb{200, 170, 40};  // the fuze band
+        return true;
+    }
+    if (along >= -17 && along < -11 && std::abs(across) < 7.5 &&
+        std::abs(across) > 2.5 - (along + 17) * 0.3) {
+        c = Rgb{54, 56, 46};
+        return true;
+    }
+    return false;
 }
 
 // A missile 60 x 16 facing left; with a flame on the flicker rows.
@@ -326,7 +755,8 @@ void GenBattleScene(const Context& ctx, Output& out) {
     const auto& weapons = ctx.data.weapons;
     for (size_t r = 0; r <= weapons.size() && r < 2000; ++r) {
         const int layer = r > 0 ? weapons[r - 1].layer : 2;
-        const SceneRecord rec = RecordOf(layer);
+        const Kind kind = r > 0 ? KindOf(weapons[r - 1], ctx.data) : Kind::Tank;
+        const KindInfo& rec = InfoOf(kind);
         Put32(units, static_cast<uint32_t>(layer));
         Put32(units, static_cast<uint32_t>(rec.category));
         for (int a = 0; a < 5; ++a) {
@@ -334,7 +764,7 @@ void GenBattleScene(const Context& ctx, Output& out) {
             Put32(units, static_cast<uint32_t>(rec.muzzleX));
             Put32(units, static_cast<uint32_t>(rec.muzzleY));
         }
-        Put32(units, static_cast<uint32_t>(rec.picture + static_cast<int>(r % 5)));
+        Put32(units, static_cast<uint32_t>(FirstPicture(kind) + static_cast<int>(r % rec.pictures)));
     }
     out.Write("cv/unitdata.dat", units);
 
@@ -431,49 +861,27 @@ void GenBattleScene(const Context& ctx, Output& out) {
         out.Write(name, Bmp8(w, 300, idx, pal));
     }
 
-    // Unit sheets by picture number, laid out for the scene of the records that use them: 0-4
-    // ground (the four depth sizes of the moving formation), 5-9 aircraft (the two sizes of the
-    // fixed formation and their second row), 10-14 ships and 15-19 submarines (one 360 x 160
-    // picture).
-    static const int kPoseRects[4][4] = {
-        {0, 0, 160, 80}, {160, 0, 136, 68}, {160, 68, 112, 56}, {0, 80, 88, 44}};
-    static const int kFixedRects[2][4] = {{0, 0, 160, 80}, {160, 0, 136, 68}};
-    for (int p = 0; p < kUnitPictures; ++p) {
-        const int kind = p / 5;
-        const Rgb body =
-            kind == 0
-                ? Rgb{static_cast<uint8_t>(96 + 18 * (p % 5)), static_cast<uint8_t>(110 + 8 * (p % 5)), 64}
-            : kind == 1
-                ? Rgb{static_cast<uint8_t>(130 + 10 * (p % 5)), 140, static_cast<uint8_t>(150 + 8 * (p % 5))}
-            : kind == 2 ? Rgb{static_cast<uint8_t>(120 + 8 * (p % 5)), 128, 136}
-                        : Rgb{60, 66, static_cast<uint8_t>(74 + 6 * (p % 5))};
-        Sheet sh(kind >= 2 ? 360 : 296, kind == 0 ? 124 : 160);
-        auto paint = [&](int x, int y, int w, int h) {
-            sh.Cell(x, y, w, h, [&](double u, double v, int, int, Rgb& c) {
-                switch (kind) {
-                    case 0:
-                        return Tank(u, v, body, c);
-                    case 1:
-                        return Jet(u, v, body, c);
-                    case 2:
-                        return Ship(u, v, body, c);
-                    default:
-                        return Submarine(u, v, body, c);
-                }
-            });
-        };
-        if (kind == 0) {
-            for (const auto& r : kPoseRects) paint(r[0], r[1], r[2], r[3]);
-        } else if (kind == 1) {
-            for (const auto& r : kFixedRects)
-                for (int k = 0; k < 2; ++k) paint(r[0], r[1] + k * r[3], r[2], r[3]);
-        } else {
-            paint(0, 0, 360, 160);
-        }
-        char name[32];
-        for (const char* suffix : {"", "a", "b"}) {
-            std::snprintf(name, sizeof name, "cv/%04d%s.dat", p, suffix);
-            out.Write(name, sh.Encode());
+    // Unit sheets by picture number, each kind's variants in turn, laid out for its formation;
+    // the side variants 'a' (attacker) and 'b' (defender) differ for the infantry's uniforms.
+    for (int k = 0; k < static_cast<int>(Kind::Count); ++k) {
+        const Kind kind = static_cast<Kind>(k);
+        const KindInfo& info = InfoOf(kind);
+        for (int n = 0; n < info.pictures; ++n) {
+            const int p = FirstPicture(kind) + n;
+            Sheet sh = SheetFor(info.layout);
+            PaintSheet(sh, kind, info.layout, BodyOf(kind, n, 0));
+            const Bytes attacker = sh.Encode();
+            Bytes defender = attacker;
+            if (kind == Kind::Infantry) {
+                Sheet other = SheetFor(info.layout);
+                PaintSheet(other, kind, info.layout, BodyOf(kind, n, 1));
+                defender = other.Encode();
+            }
+            char name[32];
+            for (const char* suffix : {"", "a", "b"}) {
+                std::snprintf(name, sizeof name, "cv/%04d%s.dat", p, suffix);
+                out.Write(name, suffix[0] == 'b' ? defender : attacker);
+            }
         }
     }
 
@@ -511,14 +919,44 @@ void GenBattleScene(const Context& ctx, Output& out) {
                         });
             }
             out.Write(name, sh.Encode());
-        } else if (i == 29) {
-            // Gun flashes: eight frames of 64 x 50 and of 54 x 42.
+        } else if (i == 29 || i == 23 || i == 24) {
+            // Gun flashes: eight frames of 64 x 50 and of 54 x 42, anchored at the right middle;
+            // a big gun's (wp29) fills them, a rifle's or a cannon's is smaller.
+            const double size = i == 29 ? 1.0 : (i == 23 ? 0.45 : 0.65);
+            auto gunFlash = [&](int k) {
+                return [=](double u, double v, int x, int y, Rgb& c) {
+                    const double su = 1 - (1 - u) / size, sv = 0.5 + (v - 0.5) / size;
+                    return su >= 0 && sv >= 0 && sv < 1 && GunFlash(su, sv, x, y, k, c);
+                };
+            };
             Sheet sh(118, 400);
             for (int k = 0; k < 8; ++k) {
-                sh.Cell(0, k * 50, 64, 50,
-                        [&](double u, double v, int x, int y, Rgb& c) { return GunFlash(u, v, x, y, k, c); });
-                sh.Cell(64, k * 42, 54, 42,
-                        [&](double u, double v, int x, int y, Rgb& c) { return GunFlash(u, v, x, y, k, c); });
+                sh.Cell(0, k * 50, 64, 50, gunFlash(k));
+                sh.Cell(64, k * 42, 54, 42, gunFlash(k));
+            }
+            out.Write(name, sh.Encode());
+        } else if (i == 34) {
+            // The tracer: a 4 x 4 glowing round at the top left.
+            Sheet sh(4, 4);
+            sh.Cell(0, 0, 4, 4, [](double u, double v, int, int, Rgb& c) {
+                const bool core = std::abs(u - 0.5) < 0.3 && std::abs(v - 0.5) < 0.3;
+                c = core ? Rgb{255, 250, 200} : Rgb{255, 170, 60};
+                return true;
+            });
+            out.Write(name, sh.Encode());
+        } else if (i == 5) {
+            // Bombs: three falling frames of 60 x 44 under each of the two sizes, and the bomb
+            // coming down on its target at (120, 132) and (180, 132).
+            Sheet sh(240, 176);
+            for (int pose = 0; pose < 2; ++pose) {
+                const int dx = pose ? 6 : 0, dy = pose ? 4 : 0, w = pose ? 50 : 60, h = pose ? 37 : 44;
+                for (int k = 0; k < 3; ++k) {
+                    const double angle = k == 0 ? 0 : (k == 1 ? 25 : 55);
+                    sh.Cell(pose * 60 + dx, k * 44 + dy, w, h,
+                            [&](double u, double v, int, int, Rgb& c) { return Bomb(u, v, angle, c); });
+                }
+                sh.Cell(120 + pose * 60 + dx, 132 + dy, w, h,
+                        [&](double u, double v, int, int, Rgb& c) { return Bomb(u, v, 80, c); });
             }
             out.Write(name, sh.Encode());
         } else if (i == 15) {
@@ -584,6 +1022,9 @@ void GenBattleScene(const Context& ctx, Output& out) {
                 break;
             case 14:
                 bytes = ExplosionSheet(110, 120, true);
+                break;
+            case 15:
+                bytes = ExplosionSheet(70, 70, true);
                 break;
             case 16:
                 bytes = ExplosionSheet(156, 88, false);
