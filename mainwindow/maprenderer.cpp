@@ -21,7 +21,7 @@ constexpr COLORREF kShadow = 0x2202020, kWhite = 0x2FFFFFF;
 constexpr int kFontNormal14 = 2, kFontBold14 = 3, kFontNormal12 = 4, kFontBold12 = 5;
 
 // How many hexes ahead along a row the renderer asks for the unit records.
-constexpr int kPrefetchAhead = 3;
+constexpr int kPrefetchAhead = 8;
 
 int CeilDiv(int a, int b) { return a <= 0 ? 0 : (a + b - 1) / b; }
 
