@@ -332,15 +332,9 @@ kwCCellRun::~kwCCellRun() {
     if (display_ && --display_->cellRuns == 0) display_->EndCells();
 }
 
-int kwCCellRun::DrawCell(const POINT& at, int id, const RECT& src, DWORD flags) {
-    if (!display_) return -1;
-    kwCDisplay& d = *display_;
-    // A sheet the open batch already reads is drawn at once; anything else takes the display's way.
-    if (d.cells && id >= 0 && id < kwCDisplay::kCellSheets && d.cellSheets[id].source >= 0 &&
-        d.cells->BltFast(at.x, at.y, d.cellSheets[id].source, src, (flags & DDBLTFAST_SRCCOLORKEY) != 0) ==
-            DD_OK)
-        return 0;
-    return d.DrawCell(0, &at, id, &src, flags);
+// A sheet the open batch does not read yet, or a cell the batch refused: the display's way.
+int kwCCellRun::DrawCellOpening(const POINT& at, int id, const RECT& src, DWORD flags) {
+    return display_->DrawCell(0, &at, id, &src, flags);
 }
 
 void kwCDisplay::EndCells() {

@@ -62,9 +62,12 @@ public:
     kwCCellRun& operator=(const kwCCellRun&) = delete;
 
     // kwCDisplay::DrawCell (screen 0) under the lock the run already holds: for the run's thread.
+    // Inline: a cell of a sheet the open batch already reads goes straight to the batch.
     int DrawCell(const w32::POINT& at, int id, const w32::RECT& src, w32::DWORD flags);
 
 private:
+    int DrawCellOpening(const w32::POINT& at, int id, const w32::RECT& src, w32::DWORD flags);
+
     kwCDisplay* display_;
     std::unique_lock<std::recursive_mutex> guard_;
 };
@@ -146,3 +149,13 @@ private:
     CellSheet cellSheets[kCellSheets];
     bool cellSheetsKept = false;
 };
+
+inline int kwCCellRun::DrawCell(const w32::POINT& at, int id, const w32::RECT& src, w32::DWORD flags) {
+    if (!display_) return -1;
+    kwCDisplay& d = *display_;
+    if (d.cells && id >= 0 && id < kwCDisplay::kCellSheets && d.cellSheets[id].source >= 0 &&
+        d.cells->BltFast(at.x, at.y, d.cellSheets[id].source, src,
+                         (flags & w32::dd::DDBLTFAST_SRCCOLORKEY) != 0) == w32::dd::DD_OK)
+        return 0;
+    return DrawCellOpening(at, id, src, flags);
+}

@@ -90,24 +90,6 @@ BRPCDirtyHexGrid::BRPCDirtyHexGrid(int width, int height)
     bits_.assign((static_cast<size_t>(width_) * height_ + 7) / 8, 0);
 }
 
-void BRPCDirtyHexGrid::Mark(int c, int r) {
-    if (!Inside(c, r)) return;
-    const size_t n = static_cast<size_t>(c) + static_cast<size_t>(r) * width_;
-    bits_[n / 8] |= static_cast<uint8_t>(1u << (n % 8));
-}
-
-void BRPCDirtyHexGrid::Clear(int c, int r) {
-    if (!Inside(c, r)) return;
-    const size_t n = static_cast<size_t>(c) + static_cast<size_t>(r) * width_;
-    bits_[n / 8] &= static_cast<uint8_t>(~(1u << (n % 8)));
-}
-
-bool BRPCDirtyHexGrid::IsMarked(int c, int r) const {
-    if (!Inside(c, r)) return true;
-    const size_t n = static_cast<size_t>(c) + static_cast<size_t>(r) * width_;
-    return (bits_[n / 8] >> (n % 8)) & 1u;
-}
-
 void BRPCDirtyHexGrid::MarkRow(int r, int c0, int c1) {
     c0 = std::max(c0, 0);
     c1 = std::min(c1, width_);

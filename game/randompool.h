@@ -9,7 +9,7 @@
 #include "game/lebytes.h"
 
 class BRPCRandomPool {
-  public:
+public:
     static constexpr int kPoolBytes = 16384;
     static constexpr int kGroups = kPoolBytes / 4;
     static constexpr int kOrderRows = 24;
@@ -45,7 +45,7 @@ class BRPCRandomPool {
         orderRow_ = orderRow;
     }
 
-  private:
+private:
     uint8_t pool_[kPoolBytes];
     uint8_t valid_ = 0;
     int32_t counter_ = 0;
@@ -58,26 +58,35 @@ class BRPCRandomPool {
 // A deterministic stand-in for the library generator: the classic linear congruential form,
 // 15-bit results. Used by tests and by anything that needs a repeatable fill.
 class BRPCLcgRandom {
-  public:
+public:
     explicit BRPCLcgRandom(uint32_t seed) : state_(seed) {}
     int operator()() {
         state_ = state_ * 214013u + 2531011u;
         return static_cast<int>((state_ >> 16) & 0x7FFF);
     }
 
-  private:
+private:
     uint32_t state_;
 };
 
 // One bit per hex: set when the hex must be repainted.
 class BRPCDirtyHexGrid {
-  public:
+public:
     BRPCDirtyHexGrid(int width, int height);
 
-    void Mark(int c, int r);
-    void Clear(int c, int r);
+    // Inline: the map's repaint asks for every hex of the view.
+    void Mark(int c, int r) {
+        if (Inside(c, r)) bits_[Bit(c, r) / 8] |= static_cast<uint8_t>(1u << (Bit(c, r) % 8));
+    }
+    void Clear(int c, int r) {
+        if (Inside(c, r)) bits_[Bit(c, r) / 8] &= static_cast<uint8_t>(~(1u << (Bit(c, r) % 8)));
+    }
     // Off-grid hexes answer true.
-    bool IsMarked(int c, int r) const;
+    bool IsMarked(int c, int r) const {
+        if (!Inside(c, r)) return true;
+        const size_t n = Bit(c, r);
+        return (bits_[n / 8] >> (n % 8)) & 1u;
+    }
     // Mark of columns [c0, c1) of row r, the part on the grid.
     void MarkRow(int r, int c0, int c1);
     // Sets every byte and returns the byte count.
@@ -87,8 +96,9 @@ class BRPCDirtyHexGrid {
     int Height() const { return height_; }
     size_t ByteCount() const { return bits_.size(); }
 
-  private:
+private:
     bool Inside(int c, int r) const { return c >= 0 && r >= 0 && c < width_ && r < height_; }
+    size_t Bit(int c, int r) const { return static_cast<size_t>(c) + static_cast<size_t>(r) * width_; }
     std::vector<uint8_t> bits_;
     int width_;
     int height_;

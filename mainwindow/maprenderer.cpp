@@ -20,6 +20,9 @@ constexpr uint16_t kHexMarkBattle = 256, kHexMarkPath = 512;
 constexpr COLORREF kShadow = 0x2202020, kWhite = 0x2FFFFFF;
 constexpr int kFontNormal14 = 2, kFontBold14 = 3, kFontNormal12 = 4, kFontBold12 = 5;
 
+// How many hexes ahead along a row the renderer asks for the unit records.
+constexpr int kPrefetchAhead = 8;
+
 int CeilDiv(int a, int b) { return a <= 0 ? 0 : (a + b - 1) / b; }
 
 // The run of cell draws this thread's renderer has open, and its display: a sprite of that display
@@ -41,6 +44,38 @@ private:
     OpenRun kept_;
 };
 }  // namespace
+
+// Everything a hex's layers read, looked up once: the cells, the building, the fog and the marks.
+struct BRPCMapWindow::HexDraw {
+    int x, y, col, row;
+    int z;  // 1 at the 32-pixel zoom: the sheet slot's offset
+    bool fogged;
+    uint16_t marks;
+    const BRPCTerrainCell& terrain;
+    const BRPCHexCell& cell;
+    const BRPCBuilding* building;
+    const BRPCLand& land;
+
+    // A cell of a sheet at the hex, the cell size taken from the zoom the hex was looked up in.
+    void Cell(BRPCMapWindow& w, int slot, int sheetCol, int sheetRow) const {
+        const int c = z ? 32 : 16;
+        w.DrawSprite(x, y, slot, w32::RECT{sheetCol * c, sheetRow * c, sheetCol * c + c, sheetRow * c + c});
+    }
+    // Asks the processor for the unit records a hex further along the row will read: the units
+    // of a full view lie far apart in memory and would otherwise be waited for one by one.
+    static void Prefetch(const BRPCMapWindow& w, int col, int row) {
+        if (!w.game_.IsOnMap(col, row)) return;
+        const BRPCHexCell& cell = w.game_.CellAt(col, row);
+        for (int i = 0; i < 5; ++i) {
+            const uint16_t word = cell.list[i];
+            if (word == 0) continue;
+            if (const BRPCTroop* t = w.TroopAt(word >= 100 ? word : word - 1, cell.index[i])) {
+                __builtin_prefetch(t);
+                __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(BRPCTroop) - 1);
+            }
+        }
+    }
+};
 
 const BRPCTroop* BRPCMapWindow::TroopAt(int list, int index) const {
     const bool listOk =
@@ -156,6 +191,7 @@ void BRPCMapWindow::DrawView() {
             const int r = scrollRow_ + i, y = i * s;
             for (int j = -1; j < cols; ++j) {
                 const int col = scrollCol_ + j, x = j * c + (r & 1) * (c / 2);
+                HexDraw::Prefetch(*this, col + kPrefetchAhead, r);
                 DrawHex(x, y, col, r);
                 if (!dirty) continue;
                 if (x >= 0 && x + c <= W && y >= 0 && y + c <= H)
@@ -229,18 +265,6 @@ void BRPCMapWindow::DrawHexWithRowLabels(int col, int row) {
     presentingAllowed_ = kept;
 }
 
-// Everything a hex's layers read, looked up once: the cells, the building, the fog and the marks.
-struct BRPCMapWindow::HexDraw {
-    int x, y, col, row;
-    int z;  // 1 at the 32-pixel zoom: the sheet slot's offset
-    bool fogged;
-    uint16_t marks;
-    const BRPCTerrainCell& terrain;
-    const BRPCHexCell& cell;
-    const BRPCBuilding* building;
-    const BRPCLand& land;
-};
-
 void BRPCMapWindow::DrawHex(int x, int y, int col, int row) {
     if (game_.DirtyHexes() && !game_.DirtyHexes()->IsMarked(col, row)) return;
     if (!game_.IsOnMap(col, row)) {
@@ -295,13 +319,13 @@ void BRPCMapWindow::DrawTerrainLayer(const HexDraw& h) {
         picture = game_.GetLand(game_.GetSnowfieldLand()).picture;
     const BRPCBuilding* b = h.building;
     if (b && h.land.kind >= kLandBuilding)
-        DrawCell(h.x, h.y, S::LandBuild + z + fog, picture, b->owner + (b->wrecked == 1 ? 9 : 0));
+        h.Cell(*this, S::LandBuild + z + fog, picture, b->owner + (b->wrecked == 1 ? 9 : 0));
     else
-        DrawCell(h.x, h.y, S::LandBase + z + fog, picture, frameRow);
+        h.Cell(*this, S::LandBase + z + fog, picture, frameRow);
     const unsigned coast = h.cell.coast & 0x3F;
     if (coast == 0) return;
     for (int i = 0; i < 6; ++i)
-        if (coast & (1u << i)) DrawCell(h.x, h.y, S::Beach + z + (h.fogged ? 2 : 0), i, frameRow);
+        if (coast & (1u << i)) h.Cell(*this, S::Beach + z + (h.fogged ? 2 : 0), i, frameRow);
 }
 
 void BRPCMapWindow::DrawRiverLayer(const HexDraw& h) {
@@ -313,13 +337,13 @@ void BRPCMapWindow::DrawRiverLayer(const HexDraw& h) {
                    : kind == kLandFrozenRiver ? 2
                                               : 0) +
                   (game_.hexFrame ? 4 : 0) + (h.fogged ? 8 : 0);
-    DrawCell(h.x, h.y, S::Road + h.z, t.river, r);
+    h.Cell(*this, S::Road + h.z, t.river, r);
 }
 
 void BRPCMapWindow::DrawRoadLayer(const HexDraw& h) {
     const BRPCTerrainCell& t = h.terrain;
     if (t.road == 0 || h.building || t.terrain == game_.GetPillboxLand()) return;
-    DrawCell(h.x, h.y, S::Road + h.z, t.road, (game_.hexFrame ? 4 : 0) + (h.fogged ? 8 : 0));
+    h.Cell(*this, S::Road + h.z, t.road, (game_.hexFrame ? 4 : 0) + (h.fogged ? 8 : 0));
 }
 
 void BRPCMapWindow::DrawBuildingLayer(const HexDraw& h) {
@@ -330,7 +354,7 @@ void BRPCMapWindow::DrawBuildingLayer(const HexDraw& h) {
             return s.list != 0;
         }))
         DrawSmallMark(h.x + 11, h.y, 0);
-    if (b->wrecked == 1) DrawCell(h.x, h.y, S::Effect + big, 5, 0);
+    if (b->wrecked == 1) h.Cell(*this, S::Effect + big, 5, 0);
     if (big && !fogged) DrawNumber(h.x + 11, h.y, b->missileStock);
 }
 
@@ -338,17 +362,16 @@ void BRPCMapWindow::DrawBridge(const HexDraw& h) {
     const BRPCBuilding* b = h.building;
     if (!b) return;
     const int column = h.terrain.picture - game_.GetBridgePicture();
-    DrawCell(h.x, h.y, S::Bridge + h.z + (h.fogged ? S::Fogged : 0), column,
-             b->owner + (b->wrecked == 1 ? 9 : 0));
+    h.Cell(*this, S::Bridge + h.z + (h.fogged ? S::Fogged : 0), column, b->owner + (b->wrecked == 1 ? 9 : 0));
 }
 
 void BRPCMapWindow::DrawZoneLayer(const HexDraw& h) {
-    const int x = h.x, y = h.y, col = h.col, row = h.row;
+    const int col = h.col, row = h.row;
     const int viewer = game_.TurnState().viewer;
     const int slot = h.z ? S::Outline32 : S::Outline16;
     auto outline = [&](uint32_t edges, int sheetRow) {
         for (int k = 0; k < 28; ++k)
-            if (edges & (1u << k)) DrawCell(x, y, slot, k, sheetRow);
+            if (edges & (1u << k)) h.Cell(*this, slot, k, sheetRow);
     };
     // One kind of zone: g the countries whose zone is shown here, outline(relation) its edges.
     auto zone = [&](uint8_t display, uint8_t g, auto&& edgesOf, int enemyRow, int ownRow) {
@@ -384,7 +407,7 @@ void BRPCMapWindow::DrawZoneLayer(const HexDraw& h) {
                     game_.zocShown, g, [&](int rel) { return zoc.GetOutline(col, row, rel); }, 3, 2);
         }
     }
-    if (h.marks & kHexMarkPath) DrawCell(x, y, S::Effect + h.z, 8, 0);
+    if (h.marks & kHexMarkPath) h.Cell(*this, S::Effect + h.z, 8, 0);
 }
 
 bool BRPCMapWindow::MaySee(int list, int index) const {
@@ -479,17 +502,16 @@ void BRPCMapWindow::DrawTroop(int x, int y, int list, int index) {
 }
 
 void BRPCMapWindow::DrawMarkLayer(const HexDraw& h) {
-    const int x = h.x, y = h.y;
     const uint16_t m = h.marks;
     const int slot = S::Effect + h.z;
     if (m & kHexMarkRange)
-        DrawCell(x, y, slot, 0, 0);
+        h.Cell(*this, slot, 0, 0);
     else if (m & kHexMarkFastBand)
-        DrawCell(x, y, slot, 1, 0);
+        h.Cell(*this, slot, 1, 0);
     else if (m & kHexMarkIntercept)
-        DrawCell(x, y, slot, 6, 0);
-    if (m & kHexMarkTarget) DrawCell(x, y, slot, 2, 0);
-    if (m & kHexMarkHighlight) DrawCell(x, y, slot, 4, 0);
+        h.Cell(*this, slot, 6, 0);
+    if (m & kHexMarkTarget) h.Cell(*this, slot, 2, 0);
+    if (m & kHexMarkHighlight) h.Cell(*this, slot, 4, 0);
 }
 
 // ---- Labels ----------------------------------------------------------------------------------

@@ -224,33 +224,6 @@ HRESULT CellBatch::UseSource(DisplaySurface& src, int* index) {
     return DD_OK;
 }
 
-HRESULT CellBatch::BltFast(int x, int y, int source, const RECT& srcRect, bool keyed) {
-    if (source < 0 || static_cast<size_t>(source) >= sources_.size()) return DDERR_INVALIDPARAMS;
-    const Source& from = sources_[source];
-    DisplaySurface& src = *from.surface;
-    // Loss and locks change only under the display's lock, which the batch holds.
-    if (dst_.lost_ || src.lost_) return DDERR_SURFACELOST;
-    if (dst_.locked_ || src.locked_) return DDERR_SURFACEBUSY;
-    // Most cells lie whole inside both surfaces: they are copied at once, with nothing to clip.
-    const Rows& d = dstRows_;
-    const Rows& s = from.rows;
-    if (d.direct && s.direct && d.first != s.first && srcRect.left >= 0 && srcRect.top >= 0 &&
-        srcRect.left < srcRect.right && srcRect.top < srcRect.bottom && srcRect.right <= s.width &&
-        srcRect.bottom <= s.height) {
-        const int w = srcRect.right - srcRect.left, h = srcRect.bottom - srcRect.top;
-        const int64_t dx = int64_t{x} + origin_.x, dy = int64_t{y} + origin_.y;
-        if (dx >= bounds_.left && dy >= bounds_.top && dx + w <= bounds_.right && dy + h <= bounds_.bottom &&
-            dx >= 0 && dy >= 0 && dx + w <= d.width && dy + h <= d.height) {
-            drawn_ = true;
-            const uint32_t key = src.key_;
-            copy_(d.first + dy * d.stride + dx, d.stride, s.first + srcRect.top * s.stride + srcRect.left,
-                  s.stride, w, h, keyed && src.keyed_ ? &key : nullptr);
-            return DD_OK;
-        }
-    }
-    return BltClipped(x, y, src, srcRect, keyed);
-}
-
 // A cell partly outside a surface, or one the short path does not take.
 HRESULT CellBatch::BltClipped(int x, int y, DisplaySurface& src, const RECT& srcRect, bool keyed) {
     gdi::Surface& dp = *dst_.pixels_;

@@ -147,7 +147,32 @@ public:
     // A sheet of the same display for the blits below: its number in *index.
     HRESULT UseSource(DisplaySurface& src, int* index);
     // The sheet's rectangle copied to (x, y); keyed leaves out the sheet's colour-key pixels.
-    HRESULT BltFast(int x, int y, int source, const RECT& srcRect, bool keyed);
+    // Inline: a sprite map draws thousands of cells a frame, most of them whole inside.
+    HRESULT BltFast(int x, int y, int source, const RECT& srcRect, bool keyed) {
+        if (source < 0 || static_cast<size_t>(source) >= sources_.size()) return DDERR_INVALIDPARAMS;
+        const Source& from = sources_[source];
+        DisplaySurface& src = *from.surface;
+        // Loss and locks change only under the display's lock, which the batch holds.
+        if (dst_.lost_ || src.lost_) return DDERR_SURFACELOST;
+        if (dst_.locked_ || src.locked_) return DDERR_SURFACEBUSY;
+        // A cell whole inside both surfaces is copied at once, with nothing to clip. A direct
+        // destination is off-screen: its bounds are its pixels and its origin is (0, 0).
+        const Rows& d = dstRows_;
+        const Rows& s = from.rows;
+        if (d.direct && s.direct && d.first != s.first && srcRect.left >= 0 && srcRect.top >= 0 &&
+            srcRect.left < srcRect.right && srcRect.top < srcRect.bottom && srcRect.right <= s.width &&
+            srcRect.bottom <= s.height && x >= 0 && y >= 0) {
+            const int w = srcRect.right - srcRect.left, h = srcRect.bottom - srcRect.top;
+            if (int64_t{x} + w <= d.width && int64_t{y} + h <= d.height) {
+                drawn_ = true;
+                const uint32_t key = src.key_;
+                copy_(d.first + y * d.stride + x, d.stride, s.first + srcRect.top * s.stride + srcRect.left,
+                      s.stride, w, h, keyed && src.keyed_ ? &key : nullptr);
+                return DD_OK;
+            }
+        }
+        return BltClipped(x, y, src, srcRect, keyed);
+    }
 
 private:
     // Where the rows of a surface's pixels lie: they cannot move while the batch holds them.
