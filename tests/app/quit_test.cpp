@@ -2,73 +2,26 @@
 // with a question open, in the computer's turn. A quit from outside (a WM_QUIT while the main
 // window still stands) and the player's own 終了 in the computer's turn both end the run with
 // every window gone and, under the address checker, nothing freed used or left unfreed.
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 
-#include "app/winmain.h"
-#include "framework/application.h"
-#include "game/game.h"
-#include "mainwindow/main_messages.h"
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/startup.h"
 #include "rules/flow_thread.h"
-#include "tests/app/player_support.h"
-#include "w32/sys/hooks.h"
-#include "w32/wm/test.h"
+#include "tests/app/program_run.h"
 
 namespace apptest {
 namespace {
 
 using namespace w32;
 
-class QuitRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        test::Init();
-        test::SetSleepAdvancesClock(true);
-        lockDir = std::filesystem::temp_directory_path() / ("brk_quit_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(lockDir);
-        sys::SetLockFileDirectory(lockDir.string());
-    }
-    void TearDown() override {
-        test::OnIdle(nullptr);
-        test::SetSleepAdvancesClock(false);
-        sys::SetLockFileDirectory("");
-        test::Shutdown();
-        std::error_code ec;
-        std::filesystem::remove_all(lockDir, ec);
-    }
-    // Runs the program under the script; answers its exit code.
-    int Run(Script& script) {
-        script.Install();
-        return WinMain(nullptr, nullptr, const_cast<char*>(""), SW_SHOWNORMAL);
-    }
-    std::filesystem::path lockDir;
-};
-
-BRPCGame* Game() {
-    auto* object = static_cast<BRPCGameObject*>(kwCApplication::Instance().GetGame());
-    return object ? &object->Game() : nullptr;
-}
-
-// The main window once it fills the screen (behind the opening it waits small).
-HWND FullMainWindow() {
-    HWND main = FindShown("", kMainWindowClass);
-    RECT r{};
-    if (!main || !GetWindowRect(main, &r) || r.right - r.left < 800) return nullptr;
-    return main;
-}
-
-HWND Dialog() { return FindShown("", "#32770"); }
+using QuitRun = ProgramRun;
 
 // The opening skipped and the title left, with clicks and Enter now and then.
 Step LeaveTitle() {
     auto pokes = std::make_shared<int>(0);
     return {"skip the opening and leave the title",
             [pokes] {
-                if (FullMainWindow()) return true;
+                if (MainWindow()) return true;
                 if (++*pokes % 25 == 0) {
                     if (*pokes % 50 == 0)
                         PressKey(VK_RETURN);
@@ -84,7 +37,7 @@ Step LeaveTitle() {
 std::vector<Step> ToBriefing() {
     return {
         LeaveTitle(),
-        {"open ファイル", [] { return FullMainWindow() != nullptr; }, [] { PressKey('F', true); }},
+        {"open ファイル", [] { return MainWindow() != nullptr; }, [] { PressKey('F', true); }},
         {"choose 新規ゲーム", [] { return true; }, [] { PressKey('N'); }},
         {"choose a map in the new-game list", [] { return !ControlsTopDown(Dialog(), "Button").empty(); },
          [] { ClickWindow(ControlsTopDown(Dialog(), "Button").front()); }},
@@ -170,7 +123,7 @@ std::vector<Step> ToTitle() {
     return {{"the title shows",
              [] {
                  HWND main = FindShown("", kMainWindowClass);
-                 return main && !FullMainWindow() && GetTickCount() > 2000;
+                 return main && !MainWindow() && GetTickCount() > 2000;
              },
              nullptr}};
 }
@@ -189,7 +142,7 @@ TEST_P(QuitFromOutside, EndsTheRunWithEveryWindowGone) {
     std::vector<Step> steps = GetParam().steps();
     steps.back().act = [] { PostQuitMessage(7); };
     Script script(steps, 120);
-    EXPECT_EQ(Run(script), 7) << script.Failure();
+    EXPECT_EQ(RunProgram(script), 7) << script.Failure();
     EXPECT_TRUE(script.Finished()) << "the program ended while the script waited at '" << script.Waiting()
                                    << "'\n"
                                    << script.Failure();
@@ -216,7 +169,7 @@ TEST_P(QuitThroughTheMenu, EndsTheProgram) {
         // The main window brought to the front by its caption (an information window may be the
         // active one), then its menu.
         RECT r{};
-        GetWindowRect(FullMainWindow(), &r);
+        GetWindowRect(MainWindow(), &r);
         ClickAt(r.right - 150, r.top + 8);
         PressKey('F', true);
     };
@@ -224,7 +177,7 @@ TEST_P(QuitThroughTheMenu, EndsTheProgram) {
     steps.push_back({"いいえ to saving the game", [] { return FindControl(Dialog(), "いいえ") != nullptr; },
                      [] { ClickWindow(FindControl(Dialog(), "いいえ")); }, true});
     Script script(steps, 120);
-    EXPECT_EQ(Run(script), 0) << script.Failure();
+    EXPECT_EQ(RunProgram(script), 0) << script.Failure();
     EXPECT_TRUE(script.Finished()) << "the program ended while the script waited at '" << script.Waiting()
                                    << "'\n"
                                    << script.Failure();

@@ -10,65 +10,19 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/winmain.h"
-#include "framework/application.h"
-#include "game/game.h"
-#include "mainwindow/main_messages.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mapwindow.h"
-#include "mainwindow/startup.h"
 #include "rules/flow_thread.h"
 #include "screens/results_dialog.h"
+#include "tests/app/program_run.h"
 #include "windows/production_dialog.h"
-#include "tests/app/player_support.h"
-#include "w32/sys/hooks.h"
-#include "w32/wm/test.h"
 
 namespace apptest {
 namespace {
 
 using namespace w32;
 
-class WholeRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        test::Init();
-        test::SetSleepAdvancesClock(true);  // the program's pauses run on the virtual clock
-        lockDir = std::filesystem::temp_directory_path() / ("brk_app_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(lockDir);
-        sys::SetLockFileDirectory(lockDir.string());
-    }
-    void TearDown() override {
-        test::OnIdle(nullptr);
-        test::SetSleepAdvancesClock(false);
-        sys::SetLockFileDirectory("");
-        test::Shutdown();
-        std::error_code ec;
-        std::filesystem::remove_all(lockDir, ec);
-    }
-    int RunProgram(Script& script) {
-        script.Install();
-        return WinMain(nullptr, nullptr, const_cast<char*>(""), SW_SHOWNORMAL);
-    }
-    std::filesystem::path lockDir;
-};
-
-// What the checks read of the game (never to drive it).
-BRPCGame* Game() {
-    auto* object = static_cast<BRPCGameObject*>(kwCApplication::Instance().GetGame());
-    return object ? &object->Game() : nullptr;
-}
-
-// The main window once it fills the screen (at start it waits small behind the opening).
-HWND MainWindow() {
-    HWND main = FindShown("", kMainWindowClass);
-    RECT r{};
-    if (!main || !GetWindowRect(main, &r) || r.right - r.left < 800) return nullptr;
-    return main;
-}
-
-// The dialog in front (the program's dialogs and message boxes share the dialog class).
-HWND Dialog() { return FindShown("", "#32770"); }
+using WholeRun = ProgramRun;
 
 // The new-game list shows the maps' titles in the order of their file names.
 int MapIndex(const char* file) {
