@@ -324,7 +324,9 @@ INT_PTR CALLBACK FileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         s = reinterpret_cast<FileDlg*>(lp);
         SetWindowLongPtrA(dlg, DWL_USER, lp);
         Init(dlg, s);
-        return TRUE;
+        // Typing goes to the name box from the start.
+        SetFocus(GetDlgItem(dlg, kFileDlgName));
+        return FALSE;
     }
     if (!s) return FALSE;
     switch (msg) {

@@ -234,6 +234,7 @@ TEST_F(FileDialogTest, ATypedFullPathStandsAsTyped) {
     ASSERT_TRUE(typed[0] == '\\' || typed[0] == '/') << typed;
     Script({[&] {
         HWND dlg = GetActiveWindow();
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, kFileDlgName));  // typing goes to the name box
         SetDlgItemTextA(dlg, kFileDlgName, typed.c_str());
         PostMessageA(dlg, WM_COMMAND, IDOK, 0);
     }});
