@@ -90,12 +90,12 @@ std::vector<Step> ToTurnQuestion() {
 std::vector<Step> ToComputersTurn() {
     std::vector<Step> steps = ToTurnQuestion();
     steps.back().act = [] { ClickWindow(FindControl(Dialog(), "はい")); };
-    steps.push_back({"the computer's turn runs",
+    // The player's wait is over and the game-flow thread plays on (the computer's turn): both read
+    // without touching what the flow thread writes.
+    steps.push_back({"the turn is over and the computer's turn runs",
                      [] {
                          BRPCGame* g = Game();
-                         // Read while the game-flow thread waits for a window (it writes the turn).
-                         return g && g->Requests().IsFlowParked() && g->IsComputerTurn() &&
-                                !g->IsFlowFinished();
+                         return g && !Dialog() && !g->Requests().waitingForPlayer && !g->IsFlowFinished();
                      },
                      nullptr});
     return steps;
