@@ -337,7 +337,34 @@ int kwCCellRun::DrawCellOpening(const POINT& at, int id, const RECT& src, DWORD 
     return display_->DrawCell(0, &at, id, &src, flags);
 }
 
+bool kwCCellRun::DirectSheet(int id, w32::dd::CellBatch::Direct* out) {
+    if (!display_ || !out) return false;
+    kwCDisplay& d = *display_;
+    if (d.gdi || id < 0 || id >= kwCDisplay::kCellSheets) return false;
+    kwCScreen* back = d.GetScreen();
+    if (!back || !back->backBuffer) return false;
+    kwCDisplay::CellSheet& sheet = d.cellSheets[id];
+    kwCSurface* image = sheet.image;
+    if (!image) {
+        const int i = d.FindImage(id);
+        if (i < 0) return false;
+        image = d.images[i].get();
+    }
+    if (!image->surface) return false;
+    if (!d.cells) d.cells.emplace(*back->backBuffer);
+    sheet.image = image;
+    d.cellSheetsKept = true;
+    if (sheet.source < 0 && d.cells->UseSource(*image->surface, &sheet.source) != DD_OK) {
+        sheet.source = -1;
+        return false;
+    }
+    return d.cells->DirectCells(sheet.source, out);
+}
+
+uint64_t kwCCellRun::Generation() const { return display_ ? display_->cellGeneration : 0; }
+
 void kwCDisplay::EndCells() {
+    ++cellGeneration;
     cells.reset();
     if (!cellSheetsKept) return;
     for (CellSheet& sheet : cellSheets) sheet = CellSheet{};

@@ -64,6 +64,12 @@ public:
     // kwCDisplay::DrawCell (screen 0) under the lock the run already holds: for the run's thread.
     // Inline: a cell of a sheet the open batch already reads goes straight to the batch.
     int DrawCell(const w32::POINT& at, int id, const w32::RECT& src, w32::DWORD flags);
+    // The pixels of image id and of the back buffer under the run's batch, for a caller that
+    // copies many whole cells itself (w32::dd::CellBatch::DirectCells); they stay valid while
+    // Generation() is unchanged. False: that image's cells go through DrawCell.
+    bool DirectSheet(int id, w32::dd::CellBatch::Direct* out);
+    // Changes each time the display ends its batch of cells.
+    uint64_t Generation() const;
 
 private:
     int DrawCellOpening(const w32::POINT& at, int id, const w32::RECT& src, w32::DWORD flags);
@@ -144,7 +150,8 @@ private:
     std::vector<std::unique_ptr<kwCScreen>> screens;
     std::vector<std::unique_ptr<kwCSurface>> images;
     w32::HWND owner;
-    int cellRuns = 0;  // kwCCellRun nesting
+    int cellRuns = 0;             // kwCCellRun nesting
+    uint64_t cellGeneration = 0;  // counts the ends of the batch of cells
     std::optional<w32::dd::CellBatch> cells;
     CellSheet cellSheets[kCellSheets];
     bool cellSheetsKept = false;

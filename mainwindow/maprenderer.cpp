@@ -91,6 +91,18 @@ void BRPCMapWindow::DrawSprite(int x, int y, int slot, const RECT& src) {
     // A cell outside its sheet (a picture number from a file) draws nothing.
     const auto& size = sheetSize_[slot];
     if (src.left < 0 || src.top < 0 || src.right > size[0] || src.bottom > size[1]) return;
+    if (gathering_) {
+        if (pendingCount_ < BRPCHexTileCache::kMaxCells)
+            pending_[pendingCount_++] = PendingCell{x, y, slot, src};
+        else
+            pendingOverflow_ = true;
+        return;
+    }
+    EmitSprite(x, y, slot, src);
+}
+
+// A checked cell onto the view, clipped to it.
+void BRPCMapWindow::EmitSprite(int x, int y, int slot, const RECT& src) {
     RECT s = src;
     const int w = view_.right - view_.left, h = view_.bottom - view_.top;
     if (x < 0) s.left -= x, x = 0;
@@ -110,6 +122,81 @@ void BRPCMapWindow::DrawSprite(int x, int y, int slot, const RECT& src) {
         delete e;
         // A failed sprite leaves the hex as it was; the next repaint tries again.
     }
+}
+
+const BRPCMapWindow::DirectSheet* BRPCMapWindow::DirectFor(int slot) {
+    if (!t_openRun.run || t_openRun.display != display_.get()) return nullptr;
+    DirectSheet& d = direct_[slot];
+    if (d.generation != t_openRun.run->Generation()) {
+        d.ok = t_openRun.run->DirectSheet(slot, &d.cells);
+        d.generation = t_openRun.run->Generation();
+    }
+    return d.ok ? &d : nullptr;
+}
+
+// The gathered cells of a hex: one cell goes straight to the view, more go as one tile, or
+// cell by cell where a tile cannot stand for them.
+void BRPCMapWindow::EndHexTile() {
+    gathering_ = false;
+    const int n = pendingCount_;
+    pendingCount_ = 0;
+    const bool overflow = pendingOverflow_;
+    pendingOverflow_ = false;
+    if (n == 0) return;
+    if (n > 1 && !overflow && DrawHexTile(n)) return;
+    for (int i = 0; i < n; ++i) EmitSprite(pending_[i].x, pending_[i].y, pending_[i].slot, pending_[i].src);
+}
+
+// The tile of the gathered cells over the view where its cells would fall. Every cell lies
+// inside the hex's square and comes from a sheet keyed on black, so the tile keeps black where
+// no cell drew and one keyed copy of it writes what the cells in turn would.
+bool BRPCMapWindow::DrawHexTile(int n) {
+    const int c = CellSize();
+    uint64_t codes[BRPCHexTileCache::kMaxCells];
+    for (int i = 0; i < n; ++i) {
+        const PendingCell& p = pending_[i];
+        const int w = p.src.right - p.src.left, h = p.src.bottom - p.src.top, dx = p.x - tileX_,
+                  dy = p.y - tileY_;
+        const bool plain = p.slot == S::Save1 || p.slot == S::Save2 || p.slot == S::Save7;
+        if (plain || dx < 0 || dy < 0 || dx + w > c || dy + h > c) return false;
+        codes[i] = BRPCHexTileCache::CellCode(p.slot, p.src.left, p.src.top, w, h, dx, dy);
+        if (codes[i] == BRPCHexTileCache::kNoCode) return false;
+    }
+    const DirectSheet* first = DirectFor(pending_[0].slot);
+    if (!first) return false;
+    if (tiles_.CellSize() != c) tiles_.Reset(c);
+    const uint32_t* tile = tiles_.Find(codes, n);
+    if (!tile) {
+        const DirectSheet* sheets[BRPCHexTileCache::kMaxCells];
+        for (int i = 0; i < n; ++i) {
+            const PendingCell& p = pending_[i];
+            sheets[i] = DirectFor(p.slot);
+            if (!sheets[i] || !sheets[i]->cells.keyed || sheets[i]->cells.key != 0 ||
+                p.src.right > sheets[i]->cells.srcWidth || p.src.bottom > sheets[i]->cells.srcHeight)
+                return false;
+        }
+        uint32_t* made = tiles_.Add(codes, n);
+        if (!made) return false;
+        for (int i = 0; i < n; ++i) {
+            const PendingCell& p = pending_[i];
+            const dd::CellBatch::Direct& d = sheets[i]->cells;
+            d.copy(made + (p.y - tileY_) * c + (p.x - tileX_), c,
+                   d.src + p.src.top * d.srcStride + p.src.left, d.srcStride, p.src.right - p.src.left,
+                   p.src.bottom - p.src.top, &d.key);
+        }
+        tile = made;
+    }
+    // Clipped to the view and the back buffer as each cell would be.
+    const dd::CellBatch::Direct& d = first->cells;
+    const int viewW = std::min<int>(view_.right - view_.left, d.dstWidth),
+              viewH = std::min<int>(view_.bottom - view_.top, d.dstHeight);
+    const int x0 = std::max(tileX_, 0), y0 = std::max(tileY_, 0);
+    const int x1 = std::min(tileX_ + c, viewW), y1 = std::min(tileY_ + c, viewH);
+    if (x1 <= x0 || y1 <= y0) return true;
+    static const uint32_t kBlack = 0;
+    d.copy(d.dst + y0 * d.dstStride + x0, d.dstStride, tile + (y0 - tileY_) * c + (x0 - tileX_), c, x1 - x0,
+           y1 - y0, &kBlack);
+    return true;
 }
 
 void BRPCMapWindow::DrawCell(int x, int y, int slot, int col, int row) {
@@ -283,6 +370,12 @@ void BRPCMapWindow::DrawHex(int x, int y, int col, int row) {
                     game_.CellAt(col, row),
                     game_.BuildingOnHex(col, row),
                     game_.GetLand(terrain.terrain)};
+    // Within a run the hex's cells are gathered and drawn as one tile.
+    const bool gather = !gathering_ && t_openRun.run && t_openRun.display == display_.get();
+    if (gather) {
+        gathering_ = true;
+        tileX_ = x, tileY_ = y;
+    }
     DrawTerrainLayer(h);
     // The layers a hex mostly lacks are left out here, before any of their work.
     if (terrain.river != 0) DrawRiverLayer(h);
@@ -295,6 +388,7 @@ void BRPCMapWindow::DrawHex(int x, int y, int col, int row) {
         DrawTroopLayer(h);
     if (h.marks & (kHexMarkRange | kHexMarkFastBand | kHexMarkIntercept | kHexMarkTarget | kHexMarkHighlight))
         DrawMarkLayer(h);
+    if (gather) EndHexTile();
 }
 
 void BRPCMapWindow::DrawOffMapHex(int x, int y) { DrawCell(x, y, S::Effect + (CellSize() == 32), 8, 2); }

@@ -92,6 +92,7 @@ int BRPCMapWindow::CellSize() const { return game_.smallMap ? 16 : 32; }
 void BRPCMapWindow::BuildSurfaces(int screenWidth, int screenHeight) {
     display_.reset();
     sheetSize_ = {};
+    tiles_.Reset(0);
     GetClientRect(hwnd, &view_);
     RECT window{0, 0, 0, 0};
     GetWindowRect(hwnd, &window);

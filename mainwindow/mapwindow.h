@@ -11,6 +11,7 @@
 #include "framework/dc.h"
 #include "framework/display.h"
 #include "framework/window.h"
+#include "mainwindow/hextiles.h"
 #include "mainwindow/main_messages.h"
 #include "mainwindow/map_host.h"
 #include "game/hexgeometry.h"
@@ -213,6 +214,11 @@ private:
     void DrawOffMapHex(int x, int y);
     void DrawCell(int x, int y, int slot, int col, int row);
     struct HexDraw;  // what one hex's layers read, looked up once
+    struct DirectSheet;
+    const DirectSheet* DirectFor(int slot);
+    void EmitSprite(int x, int y, int slot, const w32::RECT& src);
+    void EndHexTile();
+    bool DrawHexTile(int count);
     void DrawTerrainLayer(const HexDraw& h);
     void DrawRiverLayer(const HexDraw& h);
     void DrawRoadLayer(const HexDraw& h);
@@ -273,6 +279,23 @@ private:
     std::string sheetFolder_;
     std::unique_ptr<kwCDisplay> display_;
     std::array<std::array<int, 2>, BRPCMapSlot::Count> sheetSize_{};  // width, height of each slot
+    // A sheet's pixels as the open run of cell draws gives them, asked for once per batch.
+    struct DirectSheet {
+        uint64_t generation = ~uint64_t{0};
+        bool ok = false;
+        w32::dd::CellBatch::Direct cells;
+    };
+    std::array<DirectSheet, BRPCMapSlot::Count> direct_{};
+    // The cells of the hex being drawn, gathered to be drawn as one tile.
+    struct PendingCell {
+        int x, y, slot;
+        w32::RECT src;
+    };
+    std::array<PendingCell, BRPCHexTileCache::kMaxCells> pending_{};
+    int pendingCount_ = 0;
+    bool gathering_ = false, pendingOverflow_ = false;
+    int tileX_ = 0, tileY_ = 0;
+    BRPCHexTileCache tiles_;
     w32::RECT view_{0, 0, 0, 0};
     bool displayActive_ = false;
     int scrollCol_ = 0, scrollRow_ = 0;

@@ -1,5 +1,6 @@
 // The hex renderer on cell-coded sheets: tiling of the view, the layers, fog of war, bad picture
 // numbers, dirty hexes and the scroll shift.
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 
@@ -99,6 +100,48 @@ TEST_F(MapLayers, UnitsAtBothZooms) {
     EXPECT_EQ(AtHex(2, 2, 8, 8), (Cell{S::Unit16, 1, 2}));
     EXPECT_EQ(AtHex(3, 2, 8, 8), (Cell{S::Civ16Acted, 2, 0}));  // acted sheet, no marks
     EXPECT_EQ(AtHex(4, 2, 8, 8), (Cell{S::Unit16, 4 * 2 + 2, 2}));
+}
+
+// A view draws each hex of several cells as one tile, kept for the next hex of the same cells;
+// the view equals the same hexes drawn cell by cell (outside a run of draws), at both zooms,
+// the first time and from kept tiles.
+TEST_F(MapLayers, HexesDrawnAsTilesEqualHexesDrawnCellByCell) {
+    G().RulesInForce().SetRule(17, 1);
+    for (int c = 1; c < 9; ++c) {
+        world->Troop(c % 3, c, c % 2 ? Tank : Fighter, c, 3).strength = static_cast<uint8_t>(c);
+        world->Troop(c % 3, 20 + c, Tank, c, 6);
+        G().TerrainAt(c, 4).road = static_cast<uint8_t>(1 + c % 3);
+        G().TerrainAt(c, 6).road = 2;
+    }
+    world->Troop(1, 40, Ship, 2, 6);  // two units on one hex
+    G().SetHexMark(5, 5, 1);
+    for (bool small : {false, true}) {
+        SCOPED_TRACE(small ? "16 pixels" : "32 pixels");
+        Open(small);
+        Start(0, 0);  // tiles made
+        G().DirtyHexes()->MarkAll();
+        map->DrawView();  // tiles found
+        const std::vector<uint32_t> tiled = ViewPixels();
+        map->DrawBackground();
+        const int cell = small ? 16 : 32, step = 3 * cell / 4;
+        const int col0 = map->ScrollColumn(), row0 = map->ScrollRow();
+        for (int i = -1; i * step < ViewH(); ++i)
+            for (int j = -1; j * cell < ViewW(); ++j) {
+                G().DirtyHexes()->MarkAll();
+                map->DrawHex(j * cell + ((row0 + i) & 1) * (cell / 2), i * step, col0 + j, row0 + i);
+            }
+        const std::vector<uint32_t> cells = ViewPixels();
+        ASSERT_EQ(tiled.size(), cells.size());
+        const auto diff = std::mismatch(tiled.begin(), tiled.end(), cells.begin());
+        if (diff.first != tiled.end()) {
+            const size_t k = size_t(diff.first - tiled.begin());
+            ADD_FAILURE() << "first difference at " << k % ViewW() << "," << k / ViewW() << ": tiled "
+                          << Decode(*diff.first & 0xFFFFFF) << ", cell by cell "
+                          << Decode(*diff.second & 0xFFFFFF);
+        }
+        DestroyWindow(map->GetHandle());
+        map = nullptr;
+    }
 }
 
 TEST_F(MapLayers, WithoutStackingOneUnitAndItsLayerSquare) {

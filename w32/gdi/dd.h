@@ -174,6 +174,38 @@ public:
         return BltClipped(x, y, src, srcRect, keyed);
     }
 
+    // Where a sheet's pixels and the destination's lie while the batch holds them, for a caller
+    // that copies many cells whole inside both itself: copy(dst + y * dstStride + x, dstStride,
+    // src + top * srcStride + left, srcStride, width, height, keyed ? &key : nullptr) draws what
+    // BltFast of that cell draws. Valid until the batch ends.
+    struct Direct {
+        uint32_t* dst = nullptr;
+        ptrdiff_t dstStride = 0;
+        int dstWidth = 0, dstHeight = 0;
+        const uint32_t* src = nullptr;
+        ptrdiff_t srcStride = 0;
+        int srcWidth = 0, srcHeight = 0;
+        bool keyed = false;  // the sheet has a colour key
+        uint32_t key = 0;
+        gdi::CopyRect32Kernel copy = nullptr;
+    };
+    // False where the cells of this sheet must take BltFast (a lost, locked or primary surface,
+    // another pixel format, the sheet being the destination).
+    bool DirectCells(int source, Direct* out) {
+        if (!out || source < 0 || static_cast<size_t>(source) >= sources_.size()) return false;
+        const Source& from = sources_[source];
+        const DisplaySurface& src = *from.surface;
+        const Rows& d = dstRows_;
+        const Rows& s = from.rows;
+        if (dst_.lost_ || src.lost_ || dst_.locked_ || src.locked_ || !d.direct || !s.direct ||
+            d.first == s.first)
+            return false;
+        *out = Direct{d.first, d.stride, d.width,    d.height, s.first, s.stride,
+                      s.width, s.height, src.keyed_, src.key_, copy_};
+        drawn_ = true;
+        return true;
+    }
+
 private:
     // Where the rows of a surface's pixels lie: they cannot move while the batch holds them.
     struct Rows {
