@@ -745,6 +745,9 @@ void BRPCMainWindow::RunGameEnd() {
         SetTimer(hwnd, kGameEndTimer, 500, nullptr);
         return;
     }
+    // The player's wait is over: the tool window's turn buttons go out before the reports, so
+    // no end of the turn can be asked for while they are open.
+    if (toolWindow_) SendMessageA(toolWindow_->GetHandle(), BRPCMsg::ToolRefresh, 0, 0);
     std::string path;
     MakeDataPath(path, game_.GetProgramFolder(), "save\\autosave\\gameend.hxd", 0);
     game_.WriteAutosave(path);  // SaveToFile without remembering the path

@@ -19,6 +19,9 @@ constexpr int kGaugeH = 168;
 constexpr UINT_PTR kCloseTimer = 1;
 constexpr UINT_PTR kStepTimer = 2;
 constexpr RECT kTrackCell{88, 151, 216, 161};
+// The sheets hold one row per building terrain number, from the first building of land.dat.
+constexpr int kFirstBuildingNumber = 15;
+constexpr int kBuildingRows = 21;
 
 // Durability in percent of the terrain's full value; a terrain without one counts as whole
 // while anything is left (no division by zero), and values above full are held at 100.
@@ -31,7 +34,10 @@ int PercentOf(int value, int full) {
 BRPCGaugeNotice::BRPCGaugeNotice(kwCWindow* owner, BRPCGame& game)
     : BRPCPictureDialog(kPopupTemplate, owner, game) {}
 
-int BRPCGaugeNotice::RowOfTerrain(int number) { return number >= 28 && number <= 48 ? number - 28 : 3; }
+int BRPCGaugeNotice::RowOfTerrain(int number) {
+    const int row = number - kFirstBuildingNumber;
+    return row >= 0 && row < kBuildingRows ? row : 3;
+}
 
 void BRPCGaugeNotice::LoadPictures(const char* file, int y) {
     auto whole = LoadInfoPicture(game_, file);

@@ -31,7 +31,8 @@ public:
     bool IsStepping() const { return stepping_; }
     bool IsClosing() const { return closing_; }
 
-    // Background row of a building's terrain: numbers 28-48 have their own rows, others row 3.
+    // Background row of a building's terrain: the building numbers of land.dat (15 on) have
+    // their own rows 0-20, others row 3. A row outside the loaded sheet draws no picture.
     static int RowOfTerrain(int number);
 
 protected:

@@ -1,5 +1,6 @@
 #include "windows/production_dialog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -124,14 +125,18 @@ bool BRPCProductionWeaponList::OnDrawItem(DRAWITEMSTRUCT* item) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RowColour(weapon));
     DrawItemText(dc, game.GetWeaponType(w.weaponType).name, x + 16, y + 1, x + 128, y + 15);
-    DrawItemText(dc, w.name, x + 103, y + 1, x + 368, y + 15);
+    // The price column keeps its width and ends at the item's right edge when the list is too
+    // narrow for it (a list with its scroll bar beside it), the name column giving way.
+    const int priceRight = std::min(x + 436, static_cast<int>(r.right));
+    const int priceLeft = priceRight - 68;
+    DrawItemText(dc, w.name, x + 103, y + 1, priceLeft, y + 15);
     const int cost = priceCountry >= 0 && priceCountry < kCountryCount
                          ? ComputeProductionCost(w, game.GetCountry(priceCountry))
                          : 0;
-    DrawItemText(dc, Format("%6d", cost).c_str(), x + 368, y + 1, x + 436, y + 15, DT_CENTER);
+    DrawItemText(dc, Format("%6d", cost).c_str(), priceLeft, y + 1, priceRight, y + 15, DT_CENTER);
     if (oldFont) SelectObject(dc, oldFont);
     target.DrawLine(x + 100, r.top, x + 100, r.bottom, PALETTERGB(0, 0, 0), nullptr);
-    target.DrawLine(x + 372, r.top, x + 372, r.bottom, PALETTERGB(0, 0, 0), nullptr);
+    target.DrawLine(priceLeft + 4, r.top, priceLeft + 4, r.bottom, PALETTERGB(0, 0, 0), nullptr);
     if (item->itemState & ODS_SELECTED) InvertRect(dc, &r);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/winmain.h"
@@ -59,5 +60,22 @@ inline w32::HWND MainWindow() {
 
 // The dialog in front (the program's dialogs and message boxes share the dialog class).
 inline w32::HWND Dialog() { return FindShown("", "#32770"); }
+
+// The opening skipped and the title left, with clicks and Enter now and then.
+inline Step LeaveTitle() {
+    auto pokes = std::make_shared<int>(0);
+    return {"skip the opening and leave the title",
+            [pokes] {
+                if (MainWindow()) return true;
+                if (++*pokes % 25 == 0) {
+                    if (*pokes % 50 == 0)
+                        PressKey(w32::VK_RETURN);
+                    else
+                        ClickAt(512, 384);
+                }
+                return false;
+            },
+            nullptr};
+}
 
 }  // namespace apptest

@@ -16,23 +16,6 @@ using namespace w32;
 
 using QuitRun = ProgramRun;
 
-// The opening skipped and the title left, with clicks and Enter now and then.
-Step LeaveTitle() {
-    auto pokes = std::make_shared<int>(0);
-    return {"skip the opening and leave the title",
-            [pokes] {
-                if (MainWindow()) return true;
-                if (++*pokes % 25 == 0) {
-                    if (*pokes % 50 == 0)
-                        PressKey(VK_RETURN);
-                    else
-                        ClickAt(512, 384);
-                }
-                return false;
-            },
-            nullptr};
-}
-
 // A new game on the first map of the list, up to its briefing.
 std::vector<Step> ToBriefing() {
     return {

@@ -110,20 +110,8 @@ Step ReadBriefing(const std::string& what = "the briefing") {
 
 // Steps that every run takes from the start to the duel map's first turn.
 std::vector<Step> StartDuel() {
-    auto pokes = std::make_shared<int>(0);
     return {
-        {"skip the opening and leave the title",
-         [pokes] {
-             if (MainWindow()) return true;
-             if (++*pokes % 25 == 0) {
-                 if (*pokes % 50 == 0)
-                     PressKey(VK_RETURN);
-                 else
-                     ClickAt(512, 384);
-             }
-             return false;
-         },
-         nullptr},
+        LeaveTitle(),
         {"open ファイル", [] { return MainWindow() != nullptr; }, [] { PressKey('F', true); }},
         {"choose 新規ゲーム", [] { return true; }, [] { PressKey('N'); }},
         {"choose 峠の決戦 in the new-game list",
@@ -613,7 +601,7 @@ TEST_F(WholeRun, ACampaignsFirstStageWonCarriesOverIntoTheSecondStagesBriefingAn
     const BRPCHexPoint bridge{5, 4};
 
     std::vector<Step> start = {
-        {"skip the opening and leave the title", StartDuel().front().ready, nullptr},
+        LeaveTitle(),
         {"open ファイル", [] { return MainWindow() != nullptr; }, [] { PressKey('F', true); }},
         {"choose 新規ｷｬﾝﾍﾟｰﾝ", [] { return true; }, [] { PressKey('M'); }},
         {"choose the campaign in the new-campaign list",

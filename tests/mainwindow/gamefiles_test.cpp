@@ -242,6 +242,54 @@ TEST_F(GameFilesTest, NewGameLoadAndCloseWithTheFlowThreadAnswering) {
     TakeQuit();
 }
 
+// What the map window shows after a load is what a full redraw of the loaded game draws: no
+// hex of the game before stays on screen. The saved game is on another map and scrolled.
+TEST_F(GameFilesTest, ALoadedGameIsShownWholeOnTheMap) {
+    MakeGame(true);
+    game->SetAutosaveWriter([](const std::string&) { return true; });
+    MakeMain(true);
+    const std::string maps = std::string(BRK_PROGRAM_DIR) + "/map/";
+    HWND map = main->GetMapWindow()->GetHandle();
+    const auto picture = [&] {
+        test::PumpUntilIdle();
+        return test::WindowImage(map).pixels;
+    };
+    const auto redrawn = [&] {
+        game->DirtyHexes()->MarkAll();
+        SendMessageA(map, BRPCMsg::MapRedraw, 0, 0);
+        return picture();
+    };
+
+    screens.newGamePaths = {maps + "continent.hxm"};
+    ASSERT_TRUE(main->RunCommand(BRPCCmd::NewGame));
+    ASSERT_TRUE(PumpUntilPlayerWaits(*game));
+    SendMessageA(map, WM_VSCROLL, SB_PAGEDOWN, 0);
+    SendMessageA(map, WM_HSCROLL, SB_PAGEDOWN, 0);
+    const std::string saved = folder + "/far.hxd";
+    screens.savePath = saved;
+    ASSERT_EQ(main->SaveGameAs(), 1);
+
+    struct Case {
+        const char* name;
+        const char* before;  // the map of the game running when the save is loaded
+    };
+    for (const Case& c : {Case{"another map", "duel.hxm"}, Case{"the same map", "continent.hxm"}}) {
+        SCOPED_TRACE(c.name);
+        screens.newGamePaths = {maps + c.before};
+        game->gameSaved = true;  // no save question
+        ASSERT_TRUE(main->RunCommand(BRPCCmd::NewGame));
+        ASSERT_TRUE(PumpUntilPlayerWaits(*game));
+        const std::vector<uint32_t> before = picture();
+        screens.loadPath = saved;
+        game->gameSaved = true;
+        ASSERT_EQ(main->LoadGame(), 1);
+        ASSERT_TRUE(PumpUntilPlayerWaits(*game));
+        const std::vector<uint32_t> shown = picture();
+        EXPECT_TRUE(shown != before);  // the picture is live
+        EXPECT_TRUE(shown == redrawn());
+    }
+}
+
 // The open dialog the hook sits in: it answers the chosen path.
 std::string g_chosenPath;
 LRESULT FakeOpenDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -63,7 +63,10 @@ public:
         if (environmentEdit) environmentEdit(owner.Game().Settings());
         return environmentAnswer;
     }
-    void RunResults(BRPCMainWindow&) override { ++results; }
+    void RunResults(BRPCMainWindow&) override {
+        ++results;
+        if (onResults) onResults();
+    }
     void RunEndingNews(BRPCMainWindow&) override { ++endings; }
 
     std::vector<std::string> newGamePaths;
@@ -73,6 +76,7 @@ public:
     std::function<void(BRPCEnvironment&)> environmentEdit;
     int environmentAnswer = 0;
     int results = 0, endings = 0;
+    std::function<void()> onResults;  // called while the results report would be open
 };
 
 // The picture buttons read their strips from the built program folder.

@@ -74,6 +74,31 @@ TEST_F(ToolTest, ThePhaseButtonsFollowThePhaseAndTheProductionRule) {
     for (int id : {EndActionPhase, EndTurn, NextTroop, NextBuilding}) EXPECT_FALSE(Enabled(id)) << id;
 }
 
+// A game won by the player's own move ends the player's wait with the end button still lit; the
+// results report finds it out.
+TEST_F(ToolTest, TheEndButtonIsOutWhileTheResultsReportIsOpen) {
+    game->SetAutosaveWriter([](const std::string&) { return true; });
+    for (bool production : {false, true}) {
+        SCOPED_TRACE(production);
+        SetState(true, kPhaseAction, production);
+        Send(BRPCMsg::ToolRefresh);
+        const int end = production ? EndActionPhase : EndTurn;
+        ASSERT_TRUE(Enabled(end));
+        game->Requests().waitingForPlayer = false;
+        bool enabledDuringReport = true;
+        screens.onResults = [&] { enabledDuringReport = Enabled(end) || Enabled(NextTroop); };
+        main->RunGameEnd();
+        EXPECT_FALSE(enabledDuringReport);
+        screens.onResults = nullptr;
+        if (!main->GetToolWindow()) {
+            main->OpenToolWindow();
+            test::PumpUntilIdle();
+            tool = dynamic_cast<BRPCToolWindow*>(main->GetToolWindow());
+            ASSERT_NE(tool, nullptr);
+        }
+    }
+}
+
 TEST_F(ToolTest, TheZoomPairLatchesTheCurrentZoomAndSwaps) {
     game->smallMap = 0;
     Send(BRPCMsg::ToolRefreshZoom);

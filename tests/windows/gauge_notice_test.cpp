@@ -10,10 +10,10 @@ namespace {
 
 class GaugeNoticeTest : public PopupTest {
 protected:
-    // A city terrain of number 30 with a full durability of full; the master lists are read again.
+    // A city terrain of number 17 (row 2) with a full durability of full; the master lists are read again.
     int AddCity(int full) {
         BRPCLand city = fixture::Land("city", 11);
-        city.number = 30;
+        city.number = 17;
         city.durability = static_cast<uint8_t>(full);
         const int index = world.AddLand(city);
         world.Commit();
@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(GaugeNoticeTest, BackgroundRowOfTheTerrainNumber) {
-    const int cases[][2] = {{27, 3}, {28, 0}, {30, 2}, {48, 20}, {49, 3}, {0, 3}};
+    const int cases[][2] = {{14, 3}, {15, 0}, {17, 2}, {31, 16}, {35, 20}, {36, 3}, {0, 3}, {255, 3}};
     for (const auto& c : cases) EXPECT_EQ(BRPCGaugeNotice::RowOfTerrain(c[0]), c[1]) << c[0];
 }
 

@@ -75,5 +75,47 @@ TEST_F(PlacementDialogTest, AnOccupiedHexIsRefusedAndCancelPlacesNothing) {
     EXPECT_EQ(at.index, 0);
 }
 
+// With its scroll bar showing, the list is narrower than a weapon row: the price still shows
+// whole, right of the last column line and inside the client area.
+TEST_F(PlacementDialogTest, ThePriceColumnFitsBesideTheScrollBar) {
+    BRPCGame& g = world.G();
+    BRPCTroopPlacementDialog d(owner.get(), g, 1, 1, 0);
+    int width = 0, separator = -1, priceInk = 0, inkRight = 0;
+    Script({[&] {
+        HWND list = GetDlgItem(d.GetHandle(), 1000);
+        while (SendMessageA(list, LB_GETCOUNT, 0, 0) < 30) SendMessageA(list, LB_ADDSTRING, 0, 0);
+        InvalidateRect(list, nullptr, TRUE);
+        UpdateWindow(list);
+        RECT client{}, frame{};
+        GetClientRect(list, &client);
+        GetWindowRect(list, &frame);
+        POINT origin{0, 0};
+        ClientToScreen(list, &origin);
+        width = client.right;
+        const auto img = test::WindowImage(list);
+        const auto pixel = [&](int x, int y) {
+            return img.At(origin.x - frame.left + x, origin.y - frame.top + y) & 0xFFFFFFu;
+        };
+        const auto dark = [&](int x, int y) { return pixel(x, y) == 0; };
+        for (int x = 0; x < width; ++x) {
+            bool line = true;
+            for (int y = 1; y < 15; ++y) line = line && dark(x, y);
+            if (line) separator = x;
+        }
+        for (int x = separator + 2; x < width; ++x)
+            for (int y = 1; y < 15; ++y)
+                if (pixel(x, y) != 0xFFFFFFu) {  // the grey digits
+                    ++priceInk;
+                    inkRight = x;
+                }
+        ClickItem(d.GetHandle(), 1008);
+    }});
+    d.Create();
+    EXPECT_LT(width, 436);  // the bar takes its share of the 420-pixel list
+    EXPECT_GT(separator, 300);
+    EXPECT_GT(priceInk, 0);
+    EXPECT_LT(inkRight, width - 8);  // centred: the digits end clear of the bar
+}
+
 }  // namespace
 }  // namespace wintest

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "game/game.h"
@@ -12,6 +13,7 @@
 #include "w32/ui/msgbox_policy.h"
 #include "w32/wm/test.h"
 #include "windows/eventnotice.h"
+#include "windows/gaugenotice.h"
 #include "windows/thinkprogress.h"
 
 namespace {
@@ -61,6 +63,28 @@ TEST_F(ShippedArtTest, EveryPopupFindsItsPicture) {
     for (const char* name : {"occupation.bmp", "destruction.bmp", "repair.bmp", "end_s.bmp", "panel_fig1.bmp",
                              "merge.bmp", "income.bmp", "filltroop.bmp"})
         EXPECT_NE(LoadInfoPicture(*game, name), nullptr) << name;
+}
+
+// Every building of the shipped land data shows a row of its own, cut from inside the sheets.
+TEST_F(ShippedArtTest, EveryBuildingShowsItsOwnGaugePicture) {
+    std::set<int> rows;
+    int buildings = 0;
+    for (int i = 0; i < game->GetLandCount(); ++i) {
+        const BRPCLand& land = game->GetLand(i);
+        if (!land.IsBuilding()) continue;
+        ++buildings;
+        BRPCBuilding b{};
+        b.terrain = static_cast<uint8_t>(i);
+        b.durability = land.durability;
+        BRPCOccupationNotice occupation(nullptr, *game, b, b);
+        EXPECT_NE(occupation.Picture(), nullptr) << land.name;
+        rows.insert(occupation.PictureRow());
+        BRPCRepairNotice repair(nullptr, *game, b, b);
+        EXPECT_NE(repair.Picture(), nullptr) << land.name;
+        EXPECT_EQ(repair.PictureRow(), land.kind > kLandBuilding ? occupation.PictureRow() : 3) << land.name;
+    }
+    EXPECT_GT(buildings, 10);
+    EXPECT_EQ(rows.size(), static_cast<size_t>(buildings));
 }
 
 }  // namespace
