@@ -3,25 +3,19 @@
 
 #include <algorithm>
 
-namespace {
-constexpr size_t kTableSize = 2 * BRPCHexTileCache::kTiles;  // a power of two
-}  // namespace
-
-uint64_t BRPCHexTileCache::CellCode(int slot, int left, int top, int width, int height, int dx, int dy) {
-    const bool fits = slot >= 0 && slot < 64 && left >= 0 && left < 4096 && top >= 0 && top < 4096 &&
-                      width > 0 && width <= 32 && height > 0 && height <= 32 && dx >= 0 && dx < 64 &&
-                      dy >= 0 && dy < 64;
-    if (!fits) return kNoCode;
-    return uint64_t(slot) | uint64_t(left) << 6 | uint64_t(top) << 18 | uint64_t(width - 1) << 30 |
-           uint64_t(height - 1) << 35 | uint64_t(dx) << 40 | uint64_t(dy) << 46;
-}
-
-void BRPCHexTileCache::Reset(int cellSize) {
+void BRPCHexTileCache::Reset(int cellSize, int capacity) {
     cellSize_ = cellSize;
+    capacity_ = std::max(capacity, 0);
     entries_.clear();
-    entries_.reserve(kTiles);
-    pixels_.assign(size_t(kTiles) * cellSize * cellSize, 0);
-    table_.assign(kTableSize, -1);
+    pixels_.clear();
+    if (cellSize_ > 0 && capacity_ > 0) {
+        // Reserved, not written: a tile's memory is taken as the tile is made.
+        entries_.reserve(size_t(capacity_));
+        pixels_.reserve(size_t(capacity_) * cellSize_ * cellSize_);
+    }
+    size_t table = 16;
+    while (table < 2 * size_t(capacity_)) table *= 2;
+    table_.assign(capacity_ > 0 ? table : 0, -1);
 }
 
 uint64_t BRPCHexTileCache::Hash(const uint64_t* codes, int count) {
@@ -39,9 +33,10 @@ bool BRPCHexTileCache::Matches(const Entry& e, uint64_t hash, const uint64_t* co
 }
 
 const uint32_t* BRPCHexTileCache::Find(const uint64_t* codes, int count) const {
-    if (cellSize_ == 0 || count <= 0 || count > kMaxCells) return nullptr;
+    if (table_.empty() || count <= 0 || count > kMaxCells) return nullptr;
     const uint64_t hash = Hash(codes, count);
-    for (size_t i = hash & (kTableSize - 1);; i = (i + 1) & (kTableSize - 1)) {
+    const size_t mask = table_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const int32_t n = table_[i];
         if (n < 0) return nullptr;
         if (Matches(entries_[n], hash, codes, count))
@@ -50,14 +45,16 @@ const uint32_t* BRPCHexTileCache::Find(const uint64_t* codes, int count) const {
 }
 
 uint32_t* BRPCHexTileCache::Add(const uint64_t* codes, int count) {
-    if (cellSize_ == 0 || count <= 0 || count > kMaxCells) return nullptr;
-    if (entries_.size() >= size_t(kTiles)) {
+    if (table_.empty() || count <= 0 || count > kMaxCells) return nullptr;
+    if (entries_.size() >= size_t(capacity_)) {
         entries_.clear();
+        pixels_.clear();
         std::fill(table_.begin(), table_.end(), -1);
     }
     const uint64_t hash = Hash(codes, count);
-    size_t i = hash & (kTableSize - 1);
-    while (table_[i] >= 0) i = (i + 1) & (kTableSize - 1);
+    const size_t mask = table_.size() - 1;
+    size_t i = hash & mask;
+    while (table_[i] >= 0) i = (i + 1) & mask;
     const int32_t n = static_cast<int32_t>(entries_.size());
     Entry e;
     e.hash = hash;
@@ -65,7 +62,7 @@ uint32_t* BRPCHexTileCache::Add(const uint64_t* codes, int count) {
     std::copy(codes, codes + count, e.codes);
     entries_.push_back(e);
     table_[i] = n;
-    uint32_t* tile = pixels_.data() + size_t(n) * cellSize_ * cellSize_;
-    std::fill(tile, tile + size_t(cellSize_) * cellSize_, 0u);
-    return tile;
+    const size_t tile = size_t(cellSize_) * cellSize_;
+    pixels_.resize(pixels_.size() + tile, 0u);  // within the reserve: the tiles never move
+    return pixels_.data() + size_t(n) * tile;
 }

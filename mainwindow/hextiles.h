@@ -9,16 +9,24 @@
 class BRPCHexTileCache {
 public:
     static constexpr int kMaxCells = 12;  // a hex of more cells is drawn cell by cell
-    static constexpr int kTiles = 1024;   // when full, every tile is dropped
 
     // A cell of a hex's picture: the sheet, the sheet's rectangle and its place in the hex, or
     // kNoCode when a value does not fit (the hex is then drawn cell by cell).
     static constexpr uint64_t kNoCode = ~uint64_t{0};
-    static uint64_t CellCode(int slot, int left, int top, int width, int height, int dx, int dy);
+    static uint64_t CellCode(int slot, int left, int top, int width, int height, int dx, int dy) {
+        const bool fits = slot >= 0 && slot < 64 && left >= 0 && left < 4096 && top >= 0 && top < 4096 &&
+                          width > 0 && width <= 32 && height > 0 && height <= 32 && dx >= 0 && dx < 64 &&
+                          dy >= 0 && dy < 64;
+        if (!fits) return kNoCode;
+        return uint64_t(slot) | uint64_t(left) << 6 | uint64_t(top) << 18 | uint64_t(width - 1) << 30 |
+               uint64_t(height - 1) << 35 | uint64_t(dx) << 40 | uint64_t(dy) << 46;
+    }
 
-    // Drops every tile; the tiles are cellSize pixels square from now on.
-    void Reset(int cellSize);
+    // Drops every tile; the tiles are cellSize pixels square from now on, and up to capacity are
+    // kept (more than a view holds, so a view's hexes are found again at its next drawing).
+    void Reset(int cellSize, int capacity = 0);
     int CellSize() const { return cellSize_; }
+    int Capacity() const { return capacity_; }
     // The tile of these cells, or null.
     const uint32_t* Find(const uint64_t* codes, int count) const;
     // A cleared tile (every pixel 0) for these cells, to be drawn into.
@@ -33,8 +41,8 @@ private:
     static uint64_t Hash(const uint64_t* codes, int count);
     bool Matches(const Entry& e, uint64_t hash, const uint64_t* codes, int count) const;
 
-    int cellSize_ = 0;
+    int cellSize_ = 0, capacity_ = 0;
     std::vector<Entry> entries_;
-    std::vector<uint32_t> pixels_;  // kTiles tiles of cellSize_ squared pixels
-    std::vector<int32_t> table_;    // open addressing: entry number, -1 empty
+    std::vector<uint32_t> pixels_;  // a tile of cellSize_ squared pixels for each entry
+    std::vector<int32_t> table_;    // open addressing, twice the capacity: entry number, -1 empty
 };

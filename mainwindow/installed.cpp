@@ -148,7 +148,9 @@ bool BRPCInstalledScreens::RunLoadChooser(BRPCMainWindow& owner, const std::stri
     return RunGameFileDialog(owner, false, folder, path, chosenFolder);
 }
 
-void BRPCInstalledScreens::RunRuleList(BRPCMainWindow& owner) { BRPCRuleListDialog(&owner, owner.Game()).Create(); }
+void BRPCInstalledScreens::RunRuleList(BRPCMainWindow& owner) {
+    BRPCRuleListDialog(&owner, owner.Game()).Create();
+}
 
 kwCWindow* BRPCInstalledScreens::CreateRuleWindow(BRPCMainWindow& owner) {
     auto* window = new BRPCRuleWindow(&owner, owner.Game());

@@ -143,8 +143,34 @@ void BRPCMapWindow::EndHexTile() {
     const bool overflow = pendingOverflow_;
     pendingOverflow_ = false;
     if (n == 0) return;
-    if (n > 1 && !overflow && DrawHexTile(n)) return;
+    if (n == 1) {
+        // Most hexes are their terrain alone: the cell is copied straight from its sheet.
+        const PendingCell& p = pending_[0];
+        const bool plain = p.slot == S::Save1 || p.slot == S::Save2 || p.slot == S::Save7;
+        const DirectSheet* d = plain ? nullptr : DirectFor(p.slot);
+        if (d && p.src.right <= d->cells.srcWidth && p.src.bottom <= d->cells.srcHeight) {
+            const dd::CellBatch::Direct& c = d->cells;
+            CopyToView(c, p.x, p.y, c.src + p.src.top * c.srcStride + p.src.left, c.srcStride,
+                       p.src.right - p.src.left, p.src.bottom - p.src.top, c.keyed ? &c.key : nullptr);
+        } else {
+            EmitSprite(p.x, p.y, p.slot, p.src);
+        }
+        return;
+    }
+    if (!overflow && DrawHexTile(n)) return;
     for (int i = 0; i < n; ++i) EmitSprite(pending_[i].x, pending_[i].y, pending_[i].slot, pending_[i].src);
+}
+
+// Pixels of w x h at (x, y) of the view, clipped to the view and the back buffer as a cell is.
+void BRPCMapWindow::CopyToView(const dd::CellBatch::Direct& d, int x, int y, const uint32_t* src,
+                               ptrdiff_t srcStride, int w, int h, const uint32_t* key) {
+    const int viewW = std::min<int>(view_.right - view_.left, d.dstWidth),
+              viewH = std::min<int>(view_.bottom - view_.top, d.dstHeight);
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, viewW), y1 = std::min(y + h, viewH);
+    if (x1 <= x0 || y1 <= y0) return;
+    d.copy(d.dst + y0 * d.dstStride + x0, d.dstStride, src + (y0 - y) * srcStride + (x0 - x), srcStride,
+           x1 - x0, y1 - y0, key);
 }
 
 // The tile of the gathered cells over the view where its cells would fall. Every cell lies
@@ -164,9 +190,13 @@ bool BRPCMapWindow::DrawHexTile(int n) {
     }
     const DirectSheet* first = DirectFor(pending_[0].slot);
     if (!first) return false;
-    if (tiles_.CellSize() != c) tiles_.Reset(c);
-    const uint32_t* tile = tiles_.Find(codes, n);
+    const uint32_t* tile = tiles_.CellSize() == c ? tiles_.Find(codes, n) : nullptr;
     if (!tile) {
+        // Room for twice the hexes of the view: a view's tiles are all kept for its next drawing.
+        const int hexes =
+            (CeilDiv(view_.right - view_.left, c) + 2) * (CeilDiv(view_.bottom - view_.top, 3 * c / 4) + 2);
+        if (tiles_.CellSize() != c || tiles_.Capacity() < 2 * hexes)
+            tiles_.Reset(c, std::max(1024, 2 * hexes));
         const DirectSheet* sheets[BRPCHexTileCache::kMaxCells];
         for (int i = 0; i < n; ++i) {
             const PendingCell& p = pending_[i];
@@ -186,16 +216,8 @@ bool BRPCMapWindow::DrawHexTile(int n) {
         }
         tile = made;
     }
-    // Clipped to the view and the back buffer as each cell would be.
-    const dd::CellBatch::Direct& d = first->cells;
-    const int viewW = std::min<int>(view_.right - view_.left, d.dstWidth),
-              viewH = std::min<int>(view_.bottom - view_.top, d.dstHeight);
-    const int x0 = std::max(tileX_, 0), y0 = std::max(tileY_, 0);
-    const int x1 = std::min(tileX_ + c, viewW), y1 = std::min(tileY_ + c, viewH);
-    if (x1 <= x0 || y1 <= y0) return true;
     static const uint32_t kBlack = 0;
-    d.copy(d.dst + y0 * d.dstStride + x0, d.dstStride, tile + (y0 - tileY_) * c + (x0 - tileX_), c, x1 - x0,
-           y1 - y0, &kBlack);
+    CopyToView(first->cells, tileX_, tileY_, tile, c, c, c, &kBlack);
     return true;
 }
 

@@ -217,6 +217,8 @@ private:
     struct DirectSheet;
     const DirectSheet* DirectFor(int slot);
     void EmitSprite(int x, int y, int slot, const w32::RECT& src);
+    void CopyToView(const w32::dd::CellBatch::Direct& d, int x, int y, const uint32_t* src,
+                    ptrdiff_t srcStride, int w, int h, const uint32_t* key);
     void EndHexTile();
     bool DrawHexTile(int count);
     void DrawTerrainLayer(const HexDraw& h);

@@ -65,7 +65,8 @@ public:
     virtual void RunChangePlayerDialog(BRPCMainWindow& owner) = 0;
     // The modal troop detail sheet of a unit of lists 0-8 over parent (a window of owner's);
     // returns when it has closed.
-    virtual void RunTroopDetail(BRPCMainWindow& /*owner*/, kwCWindow* /*parent*/, int /*list*/, int /*index*/) {}
+    virtual void RunTroopDetail(BRPCMainWindow& /*owner*/, kwCWindow* /*parent*/, int /*list*/,
+                                int /*index*/) {}
     // Modal notices of the rules.
     virtual void ShowEventNotice(w32::HWND owner, int code, int list, int index) = 0;
     virtual void ShowGameEndNotice(w32::HWND owner, int country, int reason) = 0;
