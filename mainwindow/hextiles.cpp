@@ -29,7 +29,10 @@ uint64_t BRPCHexTileCache::Hash(const uint64_t* codes, int count) {
 }
 
 bool BRPCHexTileCache::Matches(const Entry& e, uint64_t hash, const uint64_t* codes, int count) const {
-    return e.hash == hash && e.count == count && std::equal(codes, codes + count, e.codes);
+    if (e.hash != hash || e.count != count) return false;
+    for (int i = 0; i < count; ++i)
+        if (e.codes[i] != codes[i]) return false;
+    return true;
 }
 
 const uint32_t* BRPCHexTileCache::Find(const uint64_t* codes, int count) const {

@@ -47,6 +47,7 @@ private:
 
 // Everything a hex's layers read, looked up once: the cells, the building, the fog and the marks.
 struct BRPCMapWindow::HexDraw {
+    const HexRules& rules;
     int x, y, col, row;
     int z;  // 1 at the 32-pixel zoom: the sheet slot's offset
     bool fogged;
@@ -92,10 +93,25 @@ void BRPCMapWindow::DrawSprite(int x, int y, int slot, const RECT& src) {
     const auto& size = sheetSize_[slot];
     if (src.left < 0 || src.top < 0 || src.right > size[0] || src.bottom > size[1]) return;
     if (gathering_) {
-        if (pendingCount_ < BRPCHexTileCache::kMaxCells)
-            pending_[pendingCount_++] = PendingCell{x, y, slot, src};
-        else
-            pendingOverflow_ = true;
+        if (pendingCount_ == BRPCHexTileCache::kMaxCells) {
+            // More cells than a tile keeps: the hex is drawn cell by cell from here on.
+            gathering_ = false;
+            for (int i = 0; i < pendingCount_; ++i)
+                EmitSprite(pending_[i].x, pending_[i].y, pending_[i].slot, pending_[i].src);
+            pendingCount_ = 0;
+            pendingUntileable_ = false;
+            EmitSprite(x, y, slot, src);
+            return;
+        }
+        // A cell a tile can stand for lies in the hex's square and is keyed.
+        const int w = src.right - src.left, h = src.bottom - src.top, dx = x - tileX_, dy = y - tileY_;
+        const bool plain = slot == S::Save1 || slot == S::Save2 || slot == S::Save7;
+        const uint64_t code = plain || dx < 0 || dy < 0 || dx + w > tileSize_ || dy + h > tileSize_
+                                  ? BRPCHexTileCache::kNoCode
+                                  : BRPCHexTileCache::CellCode(slot, src.left, src.top, w, h, dx, dy);
+        if (code == BRPCHexTileCache::kNoCode) pendingUntileable_ = true;
+        pending_[pendingCount_] = PendingCell{x, y, slot, src};
+        codes_[pendingCount_++] = code;
         return;
     }
     EmitSprite(x, y, slot, src);
@@ -140,8 +156,8 @@ void BRPCMapWindow::EndHexTile() {
     gathering_ = false;
     const int n = pendingCount_;
     pendingCount_ = 0;
-    const bool overflow = pendingOverflow_;
-    pendingOverflow_ = false;
+    const bool untileable = pendingUntileable_;
+    pendingUntileable_ = false;
     if (n == 0) return;
     if (n == 1) {
         // Most hexes are their terrain alone: the cell is copied straight from its sheet.
@@ -157,7 +173,7 @@ void BRPCMapWindow::EndHexTile() {
         }
         return;
     }
-    if (!overflow && DrawHexTile(n)) return;
+    if (!untileable && DrawHexTile(n)) return;
     for (int i = 0; i < n; ++i) EmitSprite(pending_[i].x, pending_[i].y, pending_[i].slot, pending_[i].src);
 }
 
@@ -177,17 +193,8 @@ void BRPCMapWindow::CopyToView(const dd::CellBatch::Direct& d, int x, int y, con
 // inside the hex's square and comes from a sheet keyed on black, so the tile keeps black where
 // no cell drew and one keyed copy of it writes what the cells in turn would.
 bool BRPCMapWindow::DrawHexTile(int n) {
-    const int c = CellSize();
-    uint64_t codes[BRPCHexTileCache::kMaxCells];
-    for (int i = 0; i < n; ++i) {
-        const PendingCell& p = pending_[i];
-        const int w = p.src.right - p.src.left, h = p.src.bottom - p.src.top, dx = p.x - tileX_,
-                  dy = p.y - tileY_;
-        const bool plain = p.slot == S::Save1 || p.slot == S::Save2 || p.slot == S::Save7;
-        if (plain || dx < 0 || dy < 0 || dx + w > c || dy + h > c) return false;
-        codes[i] = BRPCHexTileCache::CellCode(p.slot, p.src.left, p.src.top, w, h, dx, dy);
-        if (codes[i] == BRPCHexTileCache::kNoCode) return false;
-    }
+    const int c = tileSize_;
+    const uint64_t* codes = codes_.data();
     const DirectSheet* first = DirectFor(pending_[0].slot);
     if (!first) return false;
     const uint32_t* tile = tiles_.CellSize() == c ? tiles_.Find(codes, n) : nullptr;
@@ -296,12 +303,13 @@ void BRPCMapWindow::DrawView() {
         // Every cell of the view in one run of the display: one lock, each sheet looked up once.
         kwCCellRun run(display_.get());
         RunInUse inUse(display_.get(), run);
+        const HexRules rules = CurrentHexRules();
         for (int i = -1; i < rows; ++i) {
             const int r = scrollRow_ + i, y = i * s;
             for (int j = -1; j < cols; ++j) {
                 const int col = scrollCol_ + j, x = j * c + (r & 1) * (c / 2);
                 HexDraw::Prefetch(*this, col + kPrefetchAhead, r);
-                DrawHex(x, y, col, r);
+                DrawHexWith(rules, x, y, col, r);
                 if (!dirty) continue;
                 if (x >= 0 && x + c <= W && y >= 0 && y + c <= H)
                     dirty->Clear(col, r);
@@ -374,19 +382,28 @@ void BRPCMapWindow::DrawHexWithRowLabels(int col, int row) {
     presentingAllowed_ = kept;
 }
 
+BRPCMapWindow::HexRules BRPCMapWindow::CurrentHexRules() const {
+    return HexRules{game_.GetRule(3) != 0, game_.GetRule(17) != 0, game_.TurnState().viewer};
+}
+
 void BRPCMapWindow::DrawHex(int x, int y, int col, int row) {
+    DrawHexWith(CurrentHexRules(), x, y, col, row);
+}
+
+void BRPCMapWindow::DrawHexWith(const HexRules& rules, int x, int y, int col, int row) {
     if (game_.DirtyHexes() && !game_.DirtyHexes()->IsMarked(col, row)) return;
     if (!game_.IsOnMap(col, row)) {
         DrawOffMapHex(x, y);
         return;
     }
     const BRPCTerrainCell& terrain = game_.TerrainAt(col, row);
-    const HexDraw h{x,
+    const HexDraw h{rules,
+                    x,
                     y,
                     col,
                     row,
                     CellSize() == 32,
-                    IsHexFogged(col, row),
+                    IsHexFoggedWith(rules, col, row),
                     game_.MarkAt(col, row),
                     terrain,
                     game_.CellAt(col, row),
@@ -396,17 +413,16 @@ void BRPCMapWindow::DrawHex(int x, int y, int col, int row) {
     const bool gather = !gathering_ && t_openRun.run && t_openRun.display == display_.get();
     if (gather) {
         gathering_ = true;
-        tileX_ = x, tileY_ = y;
+        tileX_ = x, tileY_ = y, tileSize_ = CellSize();
     }
     DrawTerrainLayer(h);
     // The layers a hex mostly lacks are left out here, before any of their work.
     if (terrain.river != 0) DrawRiverLayer(h);
     if (terrain.road != 0 && !h.building) DrawRoadLayer(h);
     if (h.building) DrawBuildingLayer(h);
-    if (game_.TurnState().viewer < 8 || (h.marks & kHexMarkPath)) DrawZoneLayer(h);
+    if (rules.viewer < 8 || (h.marks & kHexMarkPath)) DrawZoneLayer(h);
     if ((h.marks & (kHexMarkDrawActing | kHexMarkActingMissile)) || h.cell.list[0] != 0 ||
-        (game_.GetRule(17) &&
-         std::any_of(h.cell.list + 1, h.cell.list + 5, [](uint16_t l) { return l != 0; })))
+        (rules.stack && std::any_of(h.cell.list + 1, h.cell.list + 5, [](uint16_t l) { return l != 0; })))
         DrawTroopLayer(h);
     if (h.marks & (kHexMarkRange | kHexMarkFastBand | kHexMarkIntercept | kHexMarkTarget | kHexMarkHighlight))
         DrawMarkLayer(h);
@@ -416,8 +432,12 @@ void BRPCMapWindow::DrawHex(int x, int y, int col, int row) {
 void BRPCMapWindow::DrawOffMapHex(int x, int y) { DrawCell(x, y, S::Effect + (CellSize() == 32), 8, 2); }
 
 bool BRPCMapWindow::IsHexFogged(int col, int row) const {
-    if (!game_.GetRule(3)) return false;
-    const int viewer = game_.TurnState().viewer;
+    return IsHexFoggedWith(CurrentHexRules(), col, row);
+}
+
+bool BRPCMapWindow::IsHexFoggedWith(const HexRules& rules, int col, int row) const {
+    if (!rules.fog) return false;
+    const int viewer = rules.viewer;
     if (viewer >= 8) return true;
     const BRPCVisibilityMask& v = game_.Visibility();
     if (col < 0 || row < 0 || col >= v.Width() || row >= game_.MapHeight()) return true;
@@ -483,7 +503,7 @@ void BRPCMapWindow::DrawBridge(const HexDraw& h) {
 
 void BRPCMapWindow::DrawZoneLayer(const HexDraw& h) {
     const int col = h.col, row = h.row;
-    const int viewer = game_.TurnState().viewer;
+    const int viewer = h.rules.viewer;
     const int slot = h.z ? S::Outline32 : S::Outline16;
     auto outline = [&](uint32_t edges, int sheetRow) {
         for (int k = 0; k < 28; ++k)
@@ -526,15 +546,17 @@ void BRPCMapWindow::DrawZoneLayer(const HexDraw& h) {
     if (h.marks & kHexMarkPath) h.Cell(*this, S::Effect + h.z, 8, 0);
 }
 
-bool BRPCMapWindow::MaySee(int list, int index) const {
-    if (!game_.GetRule(3)) return true;
-    const int viewer = game_.TurnState().viewer;
+bool BRPCMapWindow::MaySee(int list, int index) const { return MaySeeWith(CurrentHexRules(), list, index); }
+
+bool BRPCMapWindow::MaySeeWith(const HexRules& rules, int list, int index) const {
+    if (!rules.fog) return true;
+    const int viewer = rules.viewer;
     return viewer < 8 && TroopAt(list, index) && game_.IsTroopSeenBy(viewer, list, index);
 }
 
 void BRPCMapWindow::DrawTroopLayer(const HexDraw& h) {
     const uint8_t shown = game_.troopLayersShown;
-    const bool stack = game_.GetRule(17) != 0;
+    const bool stack = h.rules.stack;
     const uint16_t marks = h.marks;
     const BRPCHexCell& cell = h.cell;
     const int x = h.x, y = h.y;
@@ -558,7 +580,8 @@ void BRPCMapWindow::DrawTroopLayer(const HexDraw& h) {
             for (int i = 0; i < 5; ++i) {
                 if (!(shown & (1 << i)) || cell.list[i] == 0) continue;
                 const BRPCHexTroop t = MakeHexTroop(cell.list[i], cell.index[i]);
-                if ((t.list != list || t.index != index) && MaySee(t.list, t.index)) present[i] = true;
+                if ((t.list != list || t.index != index) && MaySeeWith(h.rules, t.list, t.index))
+                    present[i] = true;
             }
         if (isHidden(list, index)) {
             setPresent(layerOf(list, index), false);
@@ -572,7 +595,7 @@ void BRPCMapWindow::DrawTroopLayer(const HexDraw& h) {
             if (cell.list[i] == 0) continue;
             const BRPCHexTroop t = MakeHexTroop(cell.list[i], cell.index[i]);
             if (leaveActing && t.list == game_.actingList && t.index == game_.actingIndex) continue;
-            if (!MaySee(t.list, t.index) || isHidden(t.list, t.index)) continue;
+            if (!MaySeeWith(h.rules, t.list, t.index) || isHidden(t.list, t.index)) continue;
             const int layer = layerOf(t.list, t.index);
             if (layer < 0 || layer >= 5 || !(shown & (1 << layer))) continue;
             if (drawList < 0) drawList = t.list, drawIndex = t.index;

@@ -213,6 +213,16 @@ private:
     // Renderer steps (maprenderer.cpp).
     void DrawOffMapHex(int x, int y);
     void DrawCell(int x, int y, int slot, int col, int row);
+    // What every hex of one draw reads alike, looked up once a view or hex.
+    struct HexRules {
+        bool fog;    // the recon rule: hexes and units outside the viewer's sight are hidden
+        bool stack;  // the stacking rule: a hex holds a unit in each layer
+        int viewer;
+    };
+    HexRules CurrentHexRules() const;
+    void DrawHexWith(const HexRules& rules, int x, int y, int col, int row);
+    bool IsHexFoggedWith(const HexRules& rules, int col, int row) const;
+    bool MaySeeWith(const HexRules& rules, int list, int index) const;
     struct HexDraw;  // what one hex's layers read, looked up once
     struct DirectSheet;
     const DirectSheet* DirectFor(int slot);
@@ -295,8 +305,9 @@ private:
     };
     std::array<PendingCell, BRPCHexTileCache::kMaxCells> pending_{};
     int pendingCount_ = 0;
-    bool gathering_ = false, pendingOverflow_ = false;
-    int tileX_ = 0, tileY_ = 0;
+    bool gathering_ = false, pendingUntileable_ = false;
+    std::array<uint64_t, BRPCHexTileCache::kMaxCells> codes_{};  // their codes in the tiles
+    int tileX_ = 0, tileY_ = 0, tileSize_ = 0;
     BRPCHexTileCache tiles_;
     w32::RECT view_{0, 0, 0, 0};
     bool displayActive_ = false;

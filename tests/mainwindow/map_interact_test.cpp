@@ -1,6 +1,7 @@
 // Scripted mouse play on the duel map in the headless host against the real rules: choosing a
 // unit, laying its move, the troop command palette, the attack preview and stepping back.
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <thread>
@@ -47,6 +48,7 @@ class MapInteractTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
+        std::srand(1);                      // the battles' dice, whatever ran before in this process
         test::SetSleepAdvancesClock(true);  // the move's paced steps run on the virtual clock
         MakeMain(true);
         ASSERT_TRUE(game->LoadScenarioFile(std::string(BRK_PROGRAM_DIR) + "/map/duel.hxm"));

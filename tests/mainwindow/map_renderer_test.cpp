@@ -115,6 +115,11 @@ TEST_F(MapLayers, HexesDrawnAsTilesEqualHexesDrawnCellByCell) {
     }
     world->Troop(1, 40, Ship, 2, 6);  // two units on one hex
     G().SetHexMark(5, 5, 1);
+    // More cells than a tile keeps: beaches all round, a river, a unit with its number and marks.
+    G().CellAt(3, 3).coast = 0x3F;
+    G().TerrainAt(3, 3).river = 1;
+    world->Troop(0, 50, Ship, 3, 3);
+    G().SetHexMark(3, 3, 1 | 4 | 64);
     for (bool small : {false, true}) {
         SCOPED_TRACE(small ? "16 pixels" : "32 pixels");
         Open(small);
