@@ -99,19 +99,10 @@ void BRPCMapWindow::DrawSprite(int x, int y, int slot, const RECT& src) {
             for (int i = 0; i < pendingCount_; ++i)
                 EmitSprite(pending_[i].x, pending_[i].y, pending_[i].slot, pending_[i].src);
             pendingCount_ = 0;
-            pendingUntileable_ = false;
             EmitSprite(x, y, slot, src);
             return;
         }
-        // A cell a tile can stand for lies in the hex's square and is keyed.
-        const int w = src.right - src.left, h = src.bottom - src.top, dx = x - tileX_, dy = y - tileY_;
-        const bool plain = slot == S::Save1 || slot == S::Save2 || slot == S::Save7;
-        const uint64_t code = plain || dx < 0 || dy < 0 || dx + w > tileSize_ || dy + h > tileSize_
-                                  ? BRPCHexTileCache::kNoCode
-                                  : BRPCHexTileCache::CellCode(slot, src.left, src.top, w, h, dx, dy);
-        if (code == BRPCHexTileCache::kNoCode) pendingUntileable_ = true;
-        pending_[pendingCount_] = PendingCell{x, y, slot, src};
-        codes_[pendingCount_++] = code;
+        pending_[pendingCount_++] = PendingCell{x, y, slot, src};
         return;
     }
     EmitSprite(x, y, slot, src);
@@ -156,8 +147,6 @@ void BRPCMapWindow::EndHexTile() {
     gathering_ = false;
     const int n = pendingCount_;
     pendingCount_ = 0;
-    const bool untileable = pendingUntileable_;
-    pendingUntileable_ = false;
     if (n == 0) return;
     if (n == 1) {
         // Most hexes are their terrain alone: the cell is copied straight from its sheet.
@@ -173,7 +162,7 @@ void BRPCMapWindow::EndHexTile() {
         }
         return;
     }
-    if (!untileable && DrawHexTile(n)) return;
+    if (DrawHexTile(n)) return;
     for (int i = 0; i < n; ++i) EmitSprite(pending_[i].x, pending_[i].y, pending_[i].slot, pending_[i].src);
 }
 
@@ -194,7 +183,17 @@ void BRPCMapWindow::CopyToView(const dd::CellBatch::Direct& d, int x, int y, con
 // no cell drew and one keyed copy of it writes what the cells in turn would.
 bool BRPCMapWindow::DrawHexTile(int n) {
     const int c = tileSize_;
-    const uint64_t* codes = codes_.data();
+    uint64_t codes[BRPCHexTileCache::kMaxCells];
+    for (int i = 0; i < n; ++i) {
+        // A cell a tile can stand for lies in the hex's square and is keyed.
+        const PendingCell& p = pending_[i];
+        const int w = p.src.right - p.src.left, h = p.src.bottom - p.src.top, dx = p.x - tileX_,
+                  dy = p.y - tileY_;
+        const bool plain = p.slot == S::Save1 || p.slot == S::Save2 || p.slot == S::Save7;
+        if (plain || dx < 0 || dy < 0 || dx + w > c || dy + h > c) return false;
+        codes[i] = BRPCHexTileCache::CellCode(p.slot, p.src.left, p.src.top, w, h, dx, dy);
+        if (codes[i] == BRPCHexTileCache::kNoCode) return false;
+    }
     const DirectSheet* first = DirectFor(pending_[0].slot);
     if (!first) return false;
     const uint32_t* tile = tiles_.CellSize() == c ? tiles_.Find(codes, n) : nullptr;

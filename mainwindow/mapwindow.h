@@ -305,8 +305,7 @@ private:
     };
     std::array<PendingCell, BRPCHexTileCache::kMaxCells> pending_{};
     int pendingCount_ = 0;
-    bool gathering_ = false, pendingUntileable_ = false;
-    std::array<uint64_t, BRPCHexTileCache::kMaxCells> codes_{};  // their codes in the tiles
+    bool gathering_ = false;
     int tileX_ = 0, tileY_ = 0, tileSize_ = 0;
     BRPCHexTileCache tiles_;
     w32::RECT view_{0, 0, 0, 0};
