@@ -97,12 +97,25 @@ void BRPCMapWindow::DrawSprite(int x, int y, int slot, const RECT& src) {
             // More cells than a tile keeps: the hex is drawn cell by cell from here on.
             gathering_ = false;
             for (int i = 0; i < pendingCount_; ++i)
-                EmitSprite(pending_[i].x, pending_[i].y, pending_[i].slot, pending_[i].src);
+                DrawCellNow(pending_[i].x, pending_[i].y, pending_[i].slot, pending_[i].src);
             pendingCount_ = 0;
-            EmitSprite(x, y, slot, src);
+            DrawCellNow(x, y, slot, src);
             return;
         }
         pending_[pendingCount_++] = PendingCell{x, y, slot, src};
+        return;
+    }
+    DrawCellNow(x, y, slot, src);
+}
+
+// A checked cell onto the view: within a run copied straight from its sheet, else by the display.
+void BRPCMapWindow::DrawCellNow(int x, int y, int slot, const RECT& src) {
+    const bool plain = slot == S::Save1 || slot == S::Save2 || slot == S::Save7;
+    const DirectSheet* d = plain ? nullptr : DirectFor(slot);
+    if (d && src.right <= d->cells.srcWidth && src.bottom <= d->cells.srcHeight) {
+        const dd::CellBatch::Direct& c = d->cells;
+        CopyToView(c, x, y, c.src + src.top * c.srcStride + src.left, c.srcStride, src.right - src.left,
+                   src.bottom - src.top, c.keyed ? &c.key : nullptr);
         return;
     }
     EmitSprite(x, y, slot, src);
@@ -148,22 +161,8 @@ void BRPCMapWindow::EndHexTile() {
     const int n = pendingCount_;
     pendingCount_ = 0;
     if (n == 0) return;
-    if (n == 1) {
-        // Most hexes are their terrain alone: the cell is copied straight from its sheet.
-        const PendingCell& p = pending_[0];
-        const bool plain = p.slot == S::Save1 || p.slot == S::Save2 || p.slot == S::Save7;
-        const DirectSheet* d = plain ? nullptr : DirectFor(p.slot);
-        if (d && p.src.right <= d->cells.srcWidth && p.src.bottom <= d->cells.srcHeight) {
-            const dd::CellBatch::Direct& c = d->cells;
-            CopyToView(c, p.x, p.y, c.src + p.src.top * c.srcStride + p.src.left, c.srcStride,
-                       p.src.right - p.src.left, p.src.bottom - p.src.top, c.keyed ? &c.key : nullptr);
-        } else {
-            EmitSprite(p.x, p.y, p.slot, p.src);
-        }
-        return;
-    }
-    if (DrawHexTile(n)) return;
-    for (int i = 0; i < n; ++i) EmitSprite(pending_[i].x, pending_[i].y, pending_[i].slot, pending_[i].src);
+    if (n > 1 && DrawHexTile(n)) return;
+    for (int i = 0; i < n; ++i) DrawCellNow(pending_[i].x, pending_[i].y, pending_[i].slot, pending_[i].src);
 }
 
 // Pixels of w x h at (x, y) of the view, clipped to the view and the back buffer as a cell is.
@@ -382,7 +381,9 @@ void BRPCMapWindow::DrawHexWithRowLabels(int col, int row) {
 }
 
 BRPCMapWindow::HexRules BRPCMapWindow::CurrentHexRules() const {
-    return HexRules{game_.GetRule(3) != 0, game_.GetRule(17) != 0, game_.TurnState().viewer};
+    const int viewer = game_.TurnState().viewer;
+    const bool zones = viewer < 8 && (game_.jammingShown || (game_.GetRule(31) && game_.zocShown));
+    return HexRules{game_.GetRule(3) != 0, game_.GetRule(17) != 0, zones, viewer};
 }
 
 void BRPCMapWindow::DrawHex(int x, int y, int col, int row) {
@@ -396,6 +397,19 @@ void BRPCMapWindow::DrawHexWith(const HexRules& rules, int x, int y, int col, in
         return;
     }
     const BRPCTerrainCell& terrain = game_.TerrainAt(col, row);
+    const BRPCHexCell& cell = game_.CellAt(col, row);
+    const uint16_t marks = game_.MarkAt(col, row);
+    const BRPCLand& land = game_.GetLand(terrain.terrain);
+    // A hex of its terrain alone, most of a map, is one cell: none of its other layers has work.
+    const bool troops = (cell.list[0] | cell.list[1] | cell.list[2] | cell.list[3] | cell.list[4]) != 0;
+    if (!rules.zones && marks == 0 && cell.building == 0 && (cell.coast & 0x3F) == 0 && terrain.river == 0 &&
+        terrain.road == 0 && !troops && land.kind != kLandRiver && land.kind != kLandDeepRiver &&
+        land.kind != kLandFrozenRiver) {
+        const int c = CellSize(), picture = terrain.picture, frameRow = game_.hexFrame ? 1 : 0;
+        const int slot = S::LandBase + (c == 32) + (IsHexFoggedWith(rules, col, row) ? S::Fogged : 0);
+        DrawSprite(x, y, slot, RECT{picture * c, frameRow * c, picture * c + c, frameRow * c + c});
+        return;
+    }
     const HexDraw h{rules,
                     x,
                     y,
@@ -403,11 +417,11 @@ void BRPCMapWindow::DrawHexWith(const HexRules& rules, int x, int y, int col, in
                     row,
                     CellSize() == 32,
                     IsHexFoggedWith(rules, col, row),
-                    game_.MarkAt(col, row),
+                    marks,
                     terrain,
-                    game_.CellAt(col, row),
+                    cell,
                     game_.BuildingOnHex(col, row),
-                    game_.GetLand(terrain.terrain)};
+                    land};
     // Within a run the hex's cells are gathered and drawn as one tile.
     const bool gather = !gathering_ && t_openRun.run && t_openRun.display == display_.get();
     if (gather) {

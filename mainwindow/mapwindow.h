@@ -217,6 +217,7 @@ private:
     struct HexRules {
         bool fog;    // the recon rule: hexes and units outside the viewer's sight are hidden
         bool stack;  // the stacking rule: a hex holds a unit in each layer
+        bool zones;  // the viewer's zones (jamming, control) may be outlined
         int viewer;
     };
     HexRules CurrentHexRules() const;
@@ -226,6 +227,7 @@ private:
     struct HexDraw;  // what one hex's layers read, looked up once
     struct DirectSheet;
     const DirectSheet* DirectFor(int slot);
+    void DrawCellNow(int x, int y, int slot, const w32::RECT& src);
     void EmitSprite(int x, int y, int slot, const w32::RECT& src);
     void CopyToView(const w32::dd::CellBatch::Direct& d, int x, int y, const uint32_t* src,
                     ptrdiff_t srcStride, int w, int h, const uint32_t* key);
