@@ -270,7 +270,7 @@ void BRPCMapWindow::DrawView() {
     if (lastCol_ != -1 && lastCell_ == c && (scrollCol_ != lastCol_ || scrollRow_ != lastRow_)) {
         const int dx = (scrollCol_ - lastCol_) * c, dy = (scrollRow_ - lastRow_) * s;
         const int w = W - std::abs(dx), h = H - std::abs(dy);
-        if (w > 0 && h > 0) {
+        if (w > 0 && h > 0 && !ShiftView(dx, dy, w, h)) {
             try {
                 // The work image of the shift is kept between redraws, so a scroll allocates
                 // nothing; it is made again when the view grows.
@@ -340,6 +340,28 @@ void BRPCMapWindow::DrawView() {
     lastRow_ = scrollRow_;
     lastCell_ = c;
     if (moved) host_->RefreshInfoPanelView();
+}
+
+// Moves the w x h pixels that stay visible by (-dx, -dy) within the back buffer, row by row in
+// the order that reads each row before it is overwritten; false where the back buffer's pixels
+// cannot be reached directly (the work image then carries them).
+bool BRPCMapWindow::ShiftView(int dx, int dy, int w, int h) {
+    kwCCellRun run(display_.get());
+    RunInUse inUse(display_.get(), run);
+    const DirectSheet* sheet = nullptr;
+    for (int slot = 0; slot < S::Count && !sheet; ++slot)
+        if (sheetSize_[slot][0] > 0 && slot != S::ScrollShift) sheet = DirectFor(slot);
+    if (!sheet) return false;
+    const dd::CellBatch::Direct& d = sheet->cells;
+    const int fromX = std::max(dx, 0), fromY = std::max(dy, 0), toX = std::max(-dx, 0),
+              toY = std::max(-dy, 0);
+    if (std::max(fromX, toX) + w > d.dstWidth || std::max(fromY, toY) + h > d.dstHeight) return false;
+    const size_t bytes = size_t(w) * sizeof(uint32_t);
+    for (int i = 0; i < h; ++i) {
+        const int r = dy < 0 ? h - 1 - i : i;  // moving down: the lowest row first
+        std::memmove(d.dst + (toY + r) * d.dstStride + toX, d.dst + (fromY + r) * d.dstStride + fromX, bytes);
+    }
+    return true;
 }
 
 void BRPCMapWindow::MarkRowDirtyOutside(int row, int cols) {

@@ -252,6 +252,7 @@ private:
     // The unit of a list (0-8, 100-107) and slot; null for any other reference.
     const BRPCTroop* TroopAt(int list, int index) const;
     void MarkRowDirtyOutside(int row, int cols);
+    bool ShiftView(int dx, int dy, int w, int h);
 
     // Animation steps (mapanim.cpp).
     void RedrawHex(int col, int row);
