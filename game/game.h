@@ -284,8 +284,9 @@ public:
 
     // ---- Saved games ----------------------------------------------------------------------
     // Writes the game to path through a temporary file renamed over it. False on failure (the
-    // file error shown, an old file left whole); only a save that succeeded sets gameSaved and,
-    // with remember = 1, makes path the save path (the default of the next save).
+    // file error shown, an old file left whole); only a save that succeeded, with remember = 1,
+    // makes path the save path (the default of the next save). gameSaved is left alone: the
+    // player's save commands set it, an autosave must not.
     bool SaveToFile(const std::string& path, int remember);
     // The version-8 file image; the view position is fetched from the view-area source first.
     void WriteSave(std::vector<uint8_t>& out);

@@ -126,8 +126,9 @@ bool BRPCGame::SaveToFile(const std::string& path, int remember) {
         ShowAndDispose(e);
         return false;
     }
+    // The saved flag is the caller's: the player's save commands set it, while an autosave of
+    // the game flow must leave the game unsaved so that leaving it still asks.
     if (remember == 1) savePath_ = path;
-    gameSaved = true;
     return true;
 }
 

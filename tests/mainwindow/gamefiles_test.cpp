@@ -79,6 +79,18 @@ TEST_F(GameFilesTest, TheSaveQuestionHasThreeAnswersAndNoCloseBox) {
         EXPECT_TRUE(info.IsThinkButtonActive(main->GetThinkWindow()));
     }
     EXPECT_EQ(screens.saveFolders.size(), 1u);
+    // The game flow's own autosave is no save of the player's: leaving still asks.
+    game->gameSaved = false;
+    ASSERT_TRUE(game->WriteAutosave(folder + "/start001turn.hxd"));
+    bool asked = false;
+    AtNextIdle([&] {
+        HWND q = FindCaption("確認");
+        ASSERT_NE(q, nullptr);
+        asked = true;
+        PostMessageA(q, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(main->AskSaveChanges(), 0);
+    EXPECT_TRUE(asked);
     // A saved game asks nothing.
     game->gameSaved = true;
     test::OnIdle([] { ADD_FAILURE() << "no question expected"; });

@@ -2,12 +2,14 @@
 #include "w32/ui/commdlg.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "w32/sys/codepage.h"
 #include "w32/sys/kernel.h"
+#include "w32/sys/path.h"
 #include "w32/ui/dialog_internal.h"
 #include "w32/ui/internal.h"
 #include "w32/ui/msgbox.h"
@@ -295,6 +297,13 @@ void Init(HWND dlg, FileDlg* s) {
     size_t sep = LastSeparator(initial);
     s->folder = s->ofn->lpstrInitialDir ? s->ofn->lpstrInitialDir : "";
     if (sep != std::string::npos) s->folder = initial.substr(0, sep), initial = initial.substr(sep + 1);
+    // Without a starting folder the dialog opens in the current one, named in full, so that the
+    // chosen path and its folder offset name a folder the caller can keep and start from again.
+    if (s->folder.empty()) {
+        std::error_code error;
+        const std::filesystem::path current = std::filesystem::current_path(error);
+        if (!error) s->folder = path::ToProgram(current.string());
+    }
     SetDlgItemTextA(dlg, kFileDlgName, initial.c_str());
     Relist(dlg, s);
     MakeChild(dlg, s);

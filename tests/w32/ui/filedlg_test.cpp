@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ui_fixture.h"
+#include "w32/sys/path.h"
 #include "w32/ui/msgbox_policy.h"
 
 namespace uitest {
@@ -240,6 +241,28 @@ TEST_F(FileDialogTest, ATypedFullPathStandsAsTyped) {
     }});
     ASSERT_TRUE(GetOpenFileNameA(&o));
     EXPECT_EQ(std::string(file), typed);
+}
+
+// Without a starting folder the dialog opens in the current folder and answers a full path, so
+// that the caller can keep the chosen folder and start there next time.
+TEST_F(FileDialogTest, NoStartingFolderAnswersAFullPathInTheCurrentFolder) {
+    owner = Parent();
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    OPENFILENAMEA o = Ofn();
+    o.lpstrInitialDir = nullptr;
+    Script({[&] {
+        HWND dlg = GetActiveWindow();
+        EXPECT_EQ(Listed(dlg), (std::vector<std::string>{"[sub]", "one.hxm", "TWO.HXM"}));
+        SetDlgItemTextA(dlg, kFileDlgName, "one.hxm");
+        PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    }});
+    const BOOL ok = GetOpenFileNameA(&o);
+    fs::current_path(before);
+    ASSERT_TRUE(ok);
+    const std::string chosen = file;
+    EXPECT_EQ(chosen.substr(0, o.nFileOffset), w32::path::ToProgram(dir.string()) + "\\");
+    EXPECT_EQ(chosen.substr(o.nFileOffset), "one.hxm");
 }
 
 TEST_F(FileDialogTest, PolicyAnswersInsteadOfShowing) {
