@@ -654,6 +654,9 @@ public:
     uint8_t splitIntercepted = 0;  // the split-off part's interception flag
     int nextTroopCursor = -1;
     int nextBuildingCursor = -1;
+    // One display batch: the panel's map, troop and hex sections, the map, the troop list,
+    // the country status and the condition info; clears the battle flag on the way.
+    void RefreshCommandViews();
 
 private:
     struct MoveRangeDeleter {
@@ -665,7 +668,6 @@ private:
     void MarkOnlyOrigin(int cost);
     void FinishRangeMarks();
     int ActingCountry() const;
-    void RefreshCommandViews();
     void EndCommand(uint16_t marks, int release, bool alwaysCheckEnd, bool clearMarks);
     BRPCMoveModeServices* moveModeServices_ = nullptr;
     std::unique_ptr<BRPCMoveModeServices> moveModeStandIn_;
