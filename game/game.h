@@ -561,6 +561,9 @@ public:
     void StopGamePlay();
     bool RequestFlowStop();
     bool IsFlowFinished() const;
+    // The game-flow thread has finished or waits in a request, which only the window thread
+    // answers: the window thread may read the game now (and until it pumps messages).
+    bool IsFlowQuiet() const;
     // Long waits of the flow thread and their answers from the window thread.
     bool WaitPlayerAction();
     void ReleasePlayerAction(int ok);

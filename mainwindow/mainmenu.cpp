@@ -111,6 +111,7 @@ bool BRPCMainWindow::RunCommand(int id) {
         default:
             break;
     }
+    if (IsKeyOfGreyedItem(id)) return true;
     const bool active = game_.Requests().notificationsActive;
     switch (id) {
         case TroopList:
@@ -272,7 +273,13 @@ bool BRPCMainWindow::RunCommand(int id) {
     return true;
 }
 
+// The dirty-hex grid is the game's: while the game-flow thread runs, the repaint is owed.
 void BRPCMainWindow::Repaint() {
+    if (OnWindowThread() && !CanReadGame()) {
+        owedRepaint_ = true;
+        OweDisplay();
+        return;
+    }
     if (game_.DirtyHexes()) game_.DirtyHexes()->MarkAll();
     PostTo(kMap, BRPCMsg::MapRedraw);
 }
@@ -539,6 +546,32 @@ void BRPCMainWindow::OpenWebPage() {
 
 // ---- The menu rebuild ------------------------------------------------------------------------
 
+// The function keys of the 情報 items while the computer thinks and those of the 検索 items while
+// the player may not act (the rebuild greys them then); the menu never shows a greyed item's
+// command, but a key would bring it while the game-flow thread runs.
+bool BRPCMainWindow::IsKeyOfGreyedItem(int id) const {
+    using namespace BRPCCmd;
+    const BRPCFlowRequests& r = game_.Requests();
+    switch (id) {
+        case WeaponList:
+        case LandList:
+        case LandMoveTable:
+        case LandAvoidTable:
+        case TransportTable:
+        case TroopList:
+        case CountryInfo:
+        case ConditionInfo:
+        case RuleInfo:
+        case Briefing:
+            return thinkWindow_ && !game_.IsPaused();
+        case BRPCCmd::NextTroop:
+        case BRPCCmd::NextBuilding:
+            return !(r.notificationsActive && r.waitingForPlayer);
+        default:
+            return false;
+    }
+}
+
 void BRPCMainWindow::DestroyLayerMenus() {
     delete reconPopup_;
     reconPopup_ = nullptr;
@@ -660,7 +693,8 @@ void BRPCMainWindow::RebuildGameMenu(HMENU menu) {
     while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
     const BRPCFlowRequests& r = game_.Requests();
     const bool busy = r.playerBusy;
-    const int phase = game_.TurnState().phase;
+    // A pause asked for is not yet one the flow waits in: the phase is the one last shown then.
+    const int phase = CanReadGame() ? game_.TurnState().phase : statusPhase_.load();
     const bool dev = IsDeveloperMode();
     if (!r.notificationsActive) {
         Append(menu, BRPCCmd::EndTurn, "ﾀｰﾝ終了(&E)\tF12", true);

@@ -143,7 +143,10 @@ bool BRPCTroopListBox::OnDrawItem(DRAWITEMSTRUCT* item) {
     kwCFont* font = game_.GetFont(kFont14);
     HGDIOBJ oldFont = font ? SelectObject(dc, font->GetHandle()) : nullptr;
     SetBkMode(dc, TRANSPARENT);
-    const BRPCTroopRow row = MakeTroopRow(game_, list_, static_cast<int>(item->itemID));
+    const size_t n = item->itemID;
+    if (n >= shown_.size()) shown_.resize(n + 1);
+    if (game_.IsFlowQuiet()) shown_[n] = MakeTroopRow(game_, list_, static_cast<int>(n));
+    const BRPCTroopRow& row = shown_[n];
     auto text = [&](const BRPCTroopRowCell& c, int left, int right, UINT align) {
         if (c.text.empty()) return;
         SetTextColor(dc, c.colour);

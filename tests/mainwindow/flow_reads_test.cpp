@@ -1,0 +1,133 @@
+// The player's looks at the game while the computer plays: the information windows opened and
+// shut from the tool window's buttons and the function keys, the info panel's tabs, toggles and
+// unit picture, the map's hover and clicks and the menus, all on this thread (the window thread
+// of the headless host) while an all-computer game runs on its real game-flow thread. Run in the
+// thread-checked build, a read of the game that races the flow thread fails the suite.
+#include <chrono>
+#include <thread>
+
+#include "ai/computer_player.h"
+#include "mainwindow/infopanel.h"
+#include "mainwindow/installed_infowindows.h"
+#include "tests/mainwindow/main_fixture.h"
+#include "w32/wm/test.h"
+
+namespace mwtest {
+namespace {
+
+using Kind = BRPCInfoWindows::Kind;
+
+// The real information windows; the notices and questions answer at once, and the troop detail
+// sheet only reads the unit and records whether the game-flow thread was held meanwhile.
+class LookingInfoWindows : public BRPCInstalledInfoWindows {
+public:
+    void RunIncomeDialog(BRPCMainWindow&) override {}
+    int RunFillTroopDialog(BRPCMainWindow&, int, int) override { return 0; }
+    void RunChangePlayerDialog(BRPCMainWindow&) override {}
+    void ShowEventNotice(w32::HWND, int, int, int) override {}
+    void ShowGameEndNotice(w32::HWND, int, int) override {}
+    void ShowOccupationNotice(w32::HWND, const BRPCBuilding&, const BRPCBuilding&) override {}
+    void ShowBuildingDamageNotice(w32::HWND, const BRPCBuilding&, const BRPCBuilding&, bool) override {}
+    void ShowPillboxDamageNotice(w32::HWND, const BRPCPillbox&, const BRPCPillbox&) override {}
+    void ShowRepairNotice(w32::HWND, const BRPCBuilding&, const BRPCBuilding&) override {}
+    void RunTroopDetail(BRPCMainWindow& owner, kwCWindow*, int list, int index) override {
+        if (!owner.IsFlowHeld()) ++unheldDetails;
+        if (const BRPCTroop* t = owner.Game().GetTroop(list, index)) readSum += t->col + t->row + t->weapon;
+        ++details;
+    }
+    int details = 0, unheldDetails = 0;
+    long readSum = 0;
+};
+
+class FlowReadsTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        subsystems.infoWindows = &looking;
+        MakeGame(true);
+        MakeMain(true);
+        test::SetSleepAdvancesClock(true);  // the map's animations sleep on this thread
+    }
+    void TearDown() override {
+        if (game) game->StopGamePlay();
+        test::SetSleepAdvancesClock(false);
+        MainWindowTest::TearDown();
+    }
+    BRPCInfoPanelWindow* Panel() const { return dynamic_cast<BRPCInfoPanelWindow*>(main->GetInfoPanel()); }
+
+    LookingInfoWindows looking;
+};
+
+TEST_F(FlowReadsTest, ThePlayerLooksAtTheGameWhileTheComputerPlaysWithoutARace) {
+    ASSERT_TRUE(game->LoadScenarioFile(std::string(BRK_PROGRAM_DIR) + "/map/front.hxm"));
+    for (int c = 0; c < kCountryCount; ++c)
+        if (game->GetCountry(c).player != 0) game->GetCountry(c).player = 2;
+    uint8_t* h = game->GetMapHeader();
+    h[566] = 2;  // two turns, then the game ends by itself
+    h[567] = 0;
+    BRPCEnvironment& env = game->Settings();
+    env.autoSave = false;
+    env.playChime = false;
+    env.showFight = false;
+    game->SetAutosaveWriter([](const std::string&) { return true; });
+    BRPCThinkComputerPlayer player;
+    player.Services().sleep = [](int) {};
+    game->SetComputerPlayer(&player);
+
+    const uint32_t toggles[] = {BRPCMsg::MainToggleTroopList, BRPCMsg::MainToggleCountryInfo,
+                                BRPCMsg::MainToggleConditionInfo, BRPCMsg::MainToggleWeaponList,
+                                BRPCMsg::MainToggleLandList};
+    const int keys[] = {BRPCCmd::TroopList, BRPCCmd::CountryInfo, BRPCCmd::ConditionInfo, BRPCCmd::WeaponList,
+                        BRPCCmd::NextTroop};
+    int owedSeen = 0, thinkingSteps = 0, shownWhileThinking = 0;
+    game->StartGamePlay();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    for (int step = 0; !game->IsFlowFinished() && std::chrono::steady_clock::now() < limit; ++step) {
+        test::PumpUntilIdle();
+        if (!game->Requests().notificationsActive) {
+            test::AdvanceTime(100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const bool thinking = main->GetThinkWindow() != nullptr;
+        if (thinking) ++thinkingSteps;
+        // The tool window's buttons and the function keys (a greyed item's key does nothing).
+        PostMessageA(Main(), toggles[step % 5], 0, 0);
+        SendMessageA(Main(), WM_COMMAND, MAKEWPARAM(keys[step % 5], 1), 0);
+        if (thinking && main->GetInfoWindow(Kind::TroopList)) ++shownWhileThinking;
+        // The menus as they open.
+        for (int position = 0; position < 6; ++position)
+            SendMessageA(Main(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(Popup(position)), position);
+        SendMessageA(Main(), WM_EXITMENULOOP, 0, 0);
+        // The panel: a tab, a layer toggle, the unit picture (of a unit shown while the flow
+        // was parked).
+        if (BRPCInfoPanelWindow* panel = Panel()) {
+            SendMessageA(panel->GetHandle(), WM_COMMAND, BRPCPanelId::TabFirst + step % 3, 0);
+            if (step % 7 == 0)
+                SendMessageA(panel->GetHandle(), WM_COMMAND, BRPCPanelId::TroopLayerFirst + step % 4, 0);
+            if (main->CanReadGame()) panel->ShowTroop(step % 2, 0);
+            SendMessageA(panel->GetHandle(), WM_LBUTTONDOWN, 0, MAKELPARAM(20, 310));
+        }
+        // The map: hover and a click.
+        if (kwCWindow* map = main->GetMapWindow()) {
+            SendMessageA(map->GetHandle(), WM_MOUSEMOVE, 0,
+                         MAKELPARAM(40 + (step * 37) % 400, 40 + (step * 23) % 300));
+            if (step % 5 == 0) SendMessageA(map->GetHandle(), WM_LBUTTONDOWN, 0, MAKELPARAM(100, 100));
+        }
+        if (main->HasOwedDisplay()) ++owedSeen;
+        test::AdvanceTime(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(game->IsFlowFinished()) << "the computers' game did not end in time";
+    test::PumpUntilIdle();
+    EXPECT_GT(thinkingSteps, 0);
+    // The windows opened while the computer played, what was asked while the flow thread ran
+    // was owed to a later moment, and every detail sheet opened while the flow was held.
+    EXPECT_GT(shownWhileThinking, 0);
+    EXPECT_GT(owedSeen, 0);
+    EXPECT_GT(looking.details, 0);
+    EXPECT_EQ(looking.unheldDetails, 0);
+}
+
+}  // namespace
+}  // namespace mwtest
