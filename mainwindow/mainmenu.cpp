@@ -188,10 +188,13 @@ bool BRPCMainWindow::RunCommand(int id) {
             PostTo(InfoTarget(Kind::WeaponList), BRPCMsg::ListRefresh);
             break;
         case BRPCCmd::Resume:
-            ResumeComputer(true);
+            // The pause asked for may not yet be one the flow waits in: the resume reads the
+            // acting country once it waits.
+            WhenGameReadable(hwnd, [this] { ResumeComputer(true); });
             break;
         case BRPCCmd::ChangePlayer:
-            ChangePlayer();
+            WhenGameReadable(
+                hwnd, [this] { ChangePlayer(); }, true);
             break;
         case Nothing:
             break;

@@ -261,7 +261,7 @@ bool BRPCMainWindow::IsFlowHeld() const {
 }
 
 bool BRPCMainWindow::HasOwedDisplay() const {
-    return owedRepaint_ || owedTroopDetail_ || !owedPosts_.empty() ||
+    return owedRepaint_ || owedTroopDetail_ || !owedPosts_.empty() || !owedReads_.empty() ||
            std::find(owedOpen_.begin(), owedOpen_.end(), true) != owedOpen_.end();
 }
 
@@ -281,6 +281,15 @@ void BRPCMainWindow::SettleOwedDisplay(bool held) {
         owedOpen_[k] = false;
         OpenInfoWindow(static_cast<Kind>(k));
     }
+    // The windows' reads in order; those that must stay held run only when the flow does.
+    std::vector<OwedRead> reads = std::move(owedReads_);
+    owedReads_.clear();
+    for (OwedRead& r : reads) {
+        if (r.held && !held)
+            owedReads_.push_back(std::move(r));
+        else if (IsWindow(r.window))
+            r.read();
+    }
     // Last: its modal loop pumps messages.
     if (owedTroopDetail_ && held) {
         owedTroopDetail_ = false;
@@ -291,9 +300,19 @@ void BRPCMainWindow::SettleOwedDisplay(bool held) {
 
 void BRPCMainWindow::ForgetOwedDisplay() {
     owedPosts_.clear();
+    owedReads_.clear();
     owedOpen_.fill(false);
     owedRepaint_ = owedTroopDetail_ = false;
     if (hwnd) KillTimer(hwnd, kOwedDisplayTimer);
+}
+
+void BRPCMainWindow::WhenGameReadable(HWND window, std::function<void()> read, bool held) {
+    if (held ? IsFlowHeld() : CanReadGame()) {
+        read();
+        return;
+    }
+    owedReads_.push_back({window, std::move(read), held});
+    OweDisplay();
 }
 
 void BRPCMainWindow::RunPanelTroopDetail() {
@@ -1168,7 +1187,7 @@ int BRPCMainWindow::HandlePrivate(kwCMessage* msg) {
             ToggleTroopLayer(wp);
             break;
         case MainResume:
-            ResumeComputer(false);
+            WhenGameReadable(hwnd, [this] { ResumeComputer(false); });
             break;
         case MainToggleJammingMarks:
             ToggleJammingMarks(wp);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -188,6 +189,7 @@ public:
     bool IsSlotPlaying(int slot);
     w32::HWND MainWindowHandle() override { return hwnd; }
     void SelectAndCentreTroop(int list, int index) override;
+    void WhenGameReadable(w32::HWND window, std::function<void()> read, bool held = false) override;
     void ShowThinkButtonHeld();
     void PostTroopCommand(int code);
     void PostEndTroopCommand();
@@ -279,6 +281,12 @@ private:
         bool operator==(const OwedPost&) const = default;
     };
     std::vector<OwedPost> owedPosts_;
+    struct OwedRead {
+        w32::HWND window;
+        std::function<void()> read;
+        bool held;
+    };
+    std::vector<OwedRead> owedReads_;
     std::array<bool, kInfoKinds> owedOpen_{};
     bool owedRepaint_ = false;
     bool owedTroopDetail_ = false;

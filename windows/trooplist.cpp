@@ -380,20 +380,25 @@ void BRPCTroopListWindow::DissolveSelected() {
     UpdateButtons();
 }
 
+// The list's rows, the sort and the detail sheet read the game: the main window runs them while
+// the game-flow thread is parked.
 int BRPCTroopListWindow::OnCommand(kwCMessage* msg, int id, int code) {
     switch (id) {
         case 1000:
-            if (code == LBN_SELCHANGE && side_ >= 0) UpdateButtons();
-            if (code == LBN_DBLCLK) LocateSelected();
+            services_.WhenGameReadable(hwnd, [this, code] {
+                if (code == LBN_SELCHANGE && side_ >= 0) UpdateButtons();
+                if (code == LBN_DBLCLK) LocateSelected();
+            });
             return 1;
         case 1011:
-            ShowSelectedInfo();
+            services_.WhenGameReadable(
+                hwnd, [this] { ShowSelectedInfo(); }, true);
             return 1;
         case 1012:
             RenameSelected();
             return 1;
         case 1013:
-            LocateSelected();
+            services_.WhenGameReadable(hwnd, [this] { LocateSelected(); });
             return 1;
         case 1014:
             DissolveSelected();
@@ -403,7 +408,7 @@ int BRPCTroopListWindow::OnCommand(kwCMessage* msg, int id, int code) {
             return 1;
         default:
             if (id >= 1001 && id <= 1010) {
-                SortByColumn(id - 1001, false);
+                services_.WhenGameReadable(hwnd, [this, id] { SortByColumn(id - 1001, false); });
                 return 1;
             }
             return kwCWindow::OnCommand(msg, id, code);

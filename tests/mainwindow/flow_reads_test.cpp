@@ -9,6 +9,7 @@
 #include "ai/computer_player.h"
 #include "mainwindow/infopanel.h"
 #include "mainwindow/installed_infowindows.h"
+#include "windows/trooplist.h"
 #include "tests/mainwindow/main_fixture.h"
 #include "w32/wm/test.h"
 
@@ -39,6 +40,16 @@ public:
     long readSum = 0;
 };
 
+// The troop list's detail sheet: the same record.
+BRPCMainWindow* gMain = nullptr;
+int gListDetails = 0, gListUnheld = 0;
+long gListReadSum = 0;
+void RecordListDetail(kwCWindow*, BRPCGame& game, int side, int slot) {
+    if (!gMain->IsFlowHeld()) ++gListUnheld;
+    if (const BRPCTroop* t = game.GetTroop(side, slot)) gListReadSum += t->fuel + t->col;
+    ++gListDetails;
+}
+
 class FlowReadsTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -47,8 +58,12 @@ protected:
         MakeGame(true);
         MakeMain(true);
         test::SetSleepAdvancesClock(true);  // the map's animations sleep on this thread
+        gMain = main;
+        gListDetails = gListUnheld = 0;
+        SetTroopDetailOpener(&RecordListDetail);
     }
     void TearDown() override {
+        SetTroopDetailOpener(nullptr);
         if (game) game->StopGamePlay();
         test::SetSleepAdvancesClock(false);
         MainWindowTest::TearDown();
@@ -108,6 +123,18 @@ TEST_F(FlowReadsTest, ThePlayerLooksAtTheGameWhileTheComputerPlaysWithoutARace) 
             if (main->CanReadGame()) panel->ShowTroop(step % 2, 0);
             SendMessageA(panel->GetHandle(), WM_LBUTTONDOWN, 0, MAKELPARAM(20, 310));
         }
+        // The troop list: a row chosen, a sort, the unit located and its sheet; a page of the
+        // condition info.
+        if (kwCWindow* list = main->GetInfoWindow(Kind::TroopList)) {
+            const HWND l = list->GetHandle(), box = GetDlgItem(l, 1000);
+            if (box) SendMessageA(box, LB_SETCURSEL, static_cast<WPARAM>(step % 10), 0);
+            SendMessageA(l, WM_COMMAND, MAKEWPARAM(1000, LBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
+            SendMessageA(l, WM_COMMAND, static_cast<WPARAM>(1001 + step % 10), 0);
+            if (step % 3 == 0) SendMessageA(l, WM_COMMAND, 1013, 0);
+            if (step % 4 == 0) SendMessageA(l, WM_COMMAND, 1011, 0);
+        }
+        if (kwCWindow* condition = main->GetInfoWindow(Kind::ConditionInfo))
+            SendMessageA(condition->GetHandle(), WM_COMMAND, static_cast<WPARAM>(1000 + step % 5), 0);
         // The map: hover and a click.
         if (kwCWindow* map = main->GetMapWindow()) {
             SendMessageA(map->GetHandle(), WM_MOUSEMOVE, 0,
@@ -127,6 +154,8 @@ TEST_F(FlowReadsTest, ThePlayerLooksAtTheGameWhileTheComputerPlaysWithoutARace) 
     EXPECT_GT(owedSeen, 0);
     EXPECT_GT(looking.details, 0);
     EXPECT_EQ(looking.unheldDetails, 0);
+    EXPECT_GT(gListDetails, 0);
+    EXPECT_EQ(gListUnheld, 0);
 }
 
 }  // namespace
