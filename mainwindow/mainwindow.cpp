@@ -1,8 +1,8 @@
 // The main window's life, its owned windows, its sound and its messages.
 #include "mainwindow/mainwindow.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "framework/application.h"
@@ -226,14 +226,18 @@ void BRPCMainWindow::SetTarget(Target target, kwCWindow* window) {
 }
 
 // The map, the panel, the rule window and the information windows read the game when they
-// handle a request. Made on the window thread during a game, such a request is handled at once
-// while the game-flow thread is parked (a posted one might be handled only after the wait was
-// answered) and is owed while it runs.
+// handle a request. Made on the window thread during a game, a posted request might be handled
+// only after the game-flow thread's wait was answered: the panel's and the other windows' are
+// handled at once while the flow is parked and owed while it runs; the map's (which include its
+// commands, never run inside their caller) are posted while the player is waited for and owed
+// otherwise.
 bool BRPCMainWindow::PostTo(Target target, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     HWND to = targets_[target].load();
     if (!to) return false;
-    if (target != kTool && target != kThink && OnWindowThread() && !game_.IsFlowFinished()) {
-        if (game_.Requests().IsFlowParked()) {
+    const bool playerWaited = !answeringDisplay_ && IsFlowHeld();
+    if (target != kTool && target != kThink && OnWindowThread() && !game_.IsFlowFinished() &&
+        !(target == kMap && playerWaited)) {
+        if (target != kMap && game_.Requests().IsFlowParked()) {
             SendMessageA(to, msg, wParam, lParam);
         } else {
             const OwedPost post{target, msg, wParam, lParam};
