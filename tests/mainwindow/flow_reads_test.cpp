@@ -9,33 +9,28 @@
 #include "ai/computer_player.h"
 #include "mainwindow/infopanel.h"
 #include "mainwindow/installed_infowindows.h"
-#include "windows/trooplist.h"
 #include "tests/mainwindow/main_fixture.h"
 #include "w32/wm/test.h"
+#include "windows/trooplist.h"
 
 namespace mwtest {
 namespace {
 
 using Kind = BRPCInfoWindows::Kind;
 
-// The real information windows; the notices and questions answer at once, and the troop detail
-// sheet only reads the unit and records whether the game-flow thread was held meanwhile.
-class LookingInfoWindows : public BRPCInstalledInfoWindows {
+// The real information windows; the rest answers at once as the stand-ins do, and the troop
+// detail sheet only reads the unit and records whether the game-flow thread was held meanwhile.
+class LookingInfoWindows : public BRPCInfoWindowsStandIn {
 public:
-    void RunIncomeDialog(BRPCMainWindow&) override {}
-    int RunFillTroopDialog(BRPCMainWindow&, int, int) override { return 0; }
-    void RunChangePlayerDialog(BRPCMainWindow&) override {}
-    void ShowEventNotice(w32::HWND, int, int, int) override {}
-    void ShowGameEndNotice(w32::HWND, int, int) override {}
-    void ShowOccupationNotice(w32::HWND, const BRPCBuilding&, const BRPCBuilding&) override {}
-    void ShowBuildingDamageNotice(w32::HWND, const BRPCBuilding&, const BRPCBuilding&, bool) override {}
-    void ShowPillboxDamageNotice(w32::HWND, const BRPCPillbox&, const BRPCPillbox&) override {}
-    void ShowRepairNotice(w32::HWND, const BRPCBuilding&, const BRPCBuilding&) override {}
+    kwCWindow* CreateInfoWindow(Kind kind, BRPCMainWindow& owner) override {
+        return installed.CreateInfoWindow(kind, owner);
+    }
     void RunTroopDetail(BRPCMainWindow& owner, kwCWindow*, int list, int index) override {
         if (!owner.IsFlowHeld()) ++unheldDetails;
         if (const BRPCTroop* t = owner.Game().GetTroop(list, index)) readSum += t->col + t->row + t->weapon;
         ++details;
     }
+    BRPCInstalledInfoWindows installed;
     int details = 0, unheldDetails = 0;
     long readSum = 0;
 };
