@@ -549,9 +549,9 @@ void BRPCMainWindow::OpenWebPage() {
 
 // ---- The menu rebuild ------------------------------------------------------------------------
 
-// The function keys of the 情報 items while the computer thinks and those of the 検索 items while
-// the player may not act (the rebuild greys them then); the menu never shows a greyed item's
-// command, but a key would bring it while the game-flow thread runs.
+// The items the rebuild greys while the game-flow thread runs: the 情報 items while the computer
+// thinks, the 検索 items while the player may not act. A greyed item sends nothing, but its
+// function key still brings the command, which then does nothing as well.
 bool BRPCMainWindow::IsKeyOfGreyedItem(int id) const {
     using namespace BRPCCmd;
     const BRPCFlowRequests& r = game_.Requests();
