@@ -562,6 +562,9 @@ public:
     void StopGamePlay();
     bool RequestFlowStop();
     bool IsFlowFinished() const;
+    // The game-flow thread has finished or waits in a request, which only the window thread
+    // answers: the window thread may read the game now (and until it pumps messages).
+    bool IsFlowQuiet() const;
     // Long waits of the flow thread and their answers from the window thread.
     bool WaitPlayerAction();
     void ReleasePlayerAction(int ok);
@@ -655,6 +658,9 @@ public:
     uint8_t splitIntercepted = 0;  // the split-off part's interception flag
     int nextTroopCursor = -1;
     int nextBuildingCursor = -1;
+    // One display batch: the panel's map, troop and hex sections, the map, the troop list,
+    // the country status and the condition info; clears the battle flag on the way.
+    void RefreshCommandViews();
 
 private:
     struct MoveRangeDeleter {
@@ -666,7 +672,6 @@ private:
     void MarkOnlyOrigin(int cost);
     void FinishRangeMarks();
     int ActingCountry() const;
-    void RefreshCommandViews();
     void EndCommand(uint16_t marks, int release, bool alwaysCheckEnd, bool clearMarks);
     BRPCMoveModeServices* moveModeServices_ = nullptr;
     std::unique_ptr<BRPCMoveModeServices> moveModeStandIn_;

@@ -100,6 +100,7 @@ bool BRPCMapWindow::DevPopupHex(int& col, int& row) const {
 bool BRPCMapWindow::OnDevCommand(int id) {
     using namespace BRPCDevCmd;
     if (id < PlaceFirst || id > Last) return false;
+    if (!CanReadGame()) return true;  // the game-flow thread is changing the game
     if (id < PlaceFirst + 8)
         DevPlaceTroop(id - PlaceFirst);
     else if (id == WreckBuilding)

@@ -324,9 +324,13 @@ void BRPCInfoPanelWindow::OnLButtonDown(int px, int py) {
         UpdateWindow(hwnd);
         return;
     }
-    // The unit's picture opens its detail sheet.
-    if (px >= 8 && px <= 39 && py >= 296 && py <= 327 && shownList_ >= 0 && shownList_ <= 8 &&
-        VisibleTroop(shownList_, shownIndex_))
+    // The unit's picture opens its detail sheet (which reads the game as long as it is open).
+    if (px >= 8 && px <= 39 && py >= 296 && py <= 327 && shownList_ >= 0 && shownList_ <= 8)
+        owner_.RunPanelTroopDetail();
+}
+
+void BRPCInfoPanelWindow::OpenShownTroopDetail() {
+    if (shownList_ >= 0 && shownList_ <= 8 && VisibleTroop(shownList_, shownIndex_))
         owner_.Subsystems().infoWindows->RunTroopDetail(owner_, this, shownList_, shownIndex_);
 }
 
@@ -354,9 +358,14 @@ int BRPCInfoPanelWindow::OnCommand(kwCMessage* msg, int id, int code) {
         if (m != mode_) {
             mode_ = m;
             for (int i = 0; i < 3; ++i) Latch(TabFirst + i, i == mode_);
-            DrawMiniMapCells();
-            DrawViewFrame();
-            UpdateWindow(hwnd);
+            // The cells read the game: while the game-flow thread runs they are owed.
+            if (owner_.CanReadGame()) {
+                DrawMiniMapCells();
+                DrawViewFrame();
+                UpdateWindow(hwnd);
+            } else {
+                owner_.RefreshInfoPanelMap();
+            }
         }
         msg->result = 0;
         return 1;

@@ -64,6 +64,8 @@ public:
     void ShowTroop(int list, int index);
     void ShowHex(int col, int row);
     void ShowMoveType(bool onlyOnHex);
+    // The modal detail sheet of the unit shown, when it is a present unit of lists 0-8.
+    void OpenShownTroopDetail();
 
     // State, for tests and the main window.
     kwCBitmap* PanelBitmap() const { return panel_.get(); }

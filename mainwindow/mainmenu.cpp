@@ -111,6 +111,7 @@ bool BRPCMainWindow::RunCommand(int id) {
         default:
             break;
     }
+    if (IsKeyOfGreyedItem(id)) return true;
     const bool active = game_.Requests().notificationsActive;
     switch (id) {
         case TroopList:
@@ -187,10 +188,13 @@ bool BRPCMainWindow::RunCommand(int id) {
             PostTo(InfoTarget(Kind::WeaponList), BRPCMsg::ListRefresh);
             break;
         case BRPCCmd::Resume:
-            ResumeComputer(true);
+            // The pause asked for may not yet be one the flow waits in: the resume reads the
+            // acting country once it waits.
+            WhenGameReadable(hwnd, [this] { ResumeComputer(true); });
             break;
         case BRPCCmd::ChangePlayer:
-            ChangePlayer();
+            WhenGameReadable(
+                hwnd, [this] { ChangePlayer(); }, true);
             break;
         case Nothing:
             break;
@@ -272,7 +276,13 @@ bool BRPCMainWindow::RunCommand(int id) {
     return true;
 }
 
+// The dirty-hex grid is the game's: while the game-flow thread runs, the repaint is owed.
 void BRPCMainWindow::Repaint() {
+    if (OnWindowThread() && !CanReadGame()) {
+        owedRepaint_ = true;
+        OweDisplay();
+        return;
+    }
     if (game_.DirtyHexes()) game_.DirtyHexes()->MarkAll();
     PostTo(kMap, BRPCMsg::MapRedraw);
 }
@@ -539,6 +549,32 @@ void BRPCMainWindow::OpenWebPage() {
 
 // ---- The menu rebuild ------------------------------------------------------------------------
 
+// The items the rebuild greys while the game-flow thread runs: the 情報 items while the computer
+// thinks, the 検索 items while the player may not act. A greyed item sends nothing, but its
+// function key still brings the command, which then does nothing as well.
+bool BRPCMainWindow::IsKeyOfGreyedItem(int id) const {
+    using namespace BRPCCmd;
+    const BRPCFlowRequests& r = game_.Requests();
+    switch (id) {
+        case WeaponList:
+        case LandList:
+        case LandMoveTable:
+        case LandAvoidTable:
+        case TransportTable:
+        case TroopList:
+        case CountryInfo:
+        case ConditionInfo:
+        case RuleInfo:
+        case Briefing:
+            return thinkWindow_ && !game_.IsPaused();
+        case BRPCCmd::NextTroop:
+        case BRPCCmd::NextBuilding:
+            return !(r.notificationsActive && r.waitingForPlayer);
+        default:
+            return false;
+    }
+}
+
 void BRPCMainWindow::DestroyLayerMenus() {
     delete reconPopup_;
     reconPopup_ = nullptr;
@@ -660,7 +696,8 @@ void BRPCMainWindow::RebuildGameMenu(HMENU menu) {
     while (GetMenuItemCount(menu) > 0) DeleteMenu(menu, 0, MF_BYPOSITION);
     const BRPCFlowRequests& r = game_.Requests();
     const bool busy = r.playerBusy;
-    const int phase = game_.TurnState().phase;
+    // A pause asked for is not yet one the flow waits in: the phase is the one last shown then.
+    const int phase = CanReadGame() ? game_.TurnState().phase : statusPhase_.load();
     const bool dev = IsDeveloperMode();
     if (!r.notificationsActive) {
         Append(menu, BRPCCmd::EndTurn, "ﾀｰﾝ終了(&E)\tF12", true);

@@ -1,6 +1,7 @@
 // The main window's life, its owned windows, its sound and its messages.
 #include "mainwindow/mainwindow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +30,8 @@ namespace {
 
 constexpr UINT_PTR kGameEndTimer = 1;
 constexpr UINT_PTR kVolumeTimer = 2;
+constexpr UINT_PTR kOwedDisplayTimer = 3;
+constexpr UINT kOwedDisplayMs = 50;
 constexpr int kVolumeTicks = 20;
 constexpr int kMapNameOffset = 530;
 constexpr int kMapNameBytes = 32;
@@ -203,7 +206,14 @@ void BRPCMainWindow::OnDisplayChange() {
         error->Show(hwnd, nullptr);
         delete error;
     }
-    if (game_.Requests().notificationsActive && game_.DirtyHexes()) game_.DirtyHexes()->MarkAll();
+    if (game_.Requests().notificationsActive && game_.DirtyHexes()) {
+        if (CanReadGame()) {
+            game_.DirtyHexes()->MarkAll();
+        } else {
+            owedRepaint_ = true;  // the grid is the game's too
+            OweDisplay();
+        }
+    }
     RECT client{};
     GetClientRect(hwnd, &client);
     OnSize(client.right, client.bottom);
@@ -215,11 +225,107 @@ void BRPCMainWindow::SetTarget(Target target, kwCWindow* window) {
     targets_[target].store(window ? window->GetHandle() : nullptr);
 }
 
+// The map, the panel, the rule window and the information windows read the game when they
+// handle a request. Made on the window thread during a game, a posted request might be handled
+// only after the game-flow thread's wait was answered: the panel's and the other windows' are
+// handled at once while the flow is parked and owed while it runs; the map's (which include its
+// commands, never run inside their caller) are posted while the player is waited for and owed
+// otherwise.
 bool BRPCMainWindow::PostTo(Target target, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     HWND to = targets_[target].load();
-    if (!to || !PostMessageA(to, msg, wParam, lParam)) return false;
+    if (!to) return false;
+    const bool playerWaited = !answeringDisplay_ && IsFlowHeld();
+    if (target != kTool && target != kThink && OnWindowThread() && !game_.IsFlowFinished() &&
+        !(target == kMap && playerWaited)) {
+        if (target != kMap && game_.Requests().IsFlowParked()) {
+            SendMessageA(to, msg, wParam, lParam);
+        } else {
+            const OwedPost post{target, msg, wParam, lParam};
+            if (std::find(owedPosts_.begin(), owedPosts_.end(), post) == owedPosts_.end())
+                owedPosts_.push_back(post);
+            OweDisplay();
+        }
+        return true;
+    }
+    if (!PostMessageA(to, msg, wParam, lParam)) return false;
     SyncDisplay();
     return true;
+}
+
+bool BRPCMainWindow::OnWindowThread() const {
+    return hwnd && GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId();
+}
+
+bool BRPCMainWindow::CanReadGame() const { return game_.IsFlowQuiet(); }
+
+bool BRPCMainWindow::IsFlowHeld() const {
+    const BRPCFlowRequests& r = game_.Requests();
+    return game_.IsFlowFinished() || answeringDisplay_ || r.IsWaiting(BRPCRequestSlot::PlayerAction) ||
+           r.IsWaiting(BRPCRequestSlot::Production) || r.IsWaiting(BRPCRequestSlot::Pause);
+}
+
+bool BRPCMainWindow::HasOwedDisplay() const {
+    return owedRepaint_ || owedTroopDetail_ || !owedPosts_.empty() || !owedReads_.empty() ||
+           std::find(owedOpen_.begin(), owedOpen_.end(), true) != owedOpen_.end();
+}
+
+void BRPCMainWindow::OweDisplay() { SetTimer(hwnd, kOwedDisplayTimer, kOwedDisplayMs, nullptr); }
+
+void BRPCMainWindow::SettleOwedDisplay(bool held) {
+    if (owedRepaint_) {
+        owedRepaint_ = false;
+        Repaint();
+    }
+    const std::vector<OwedPost> posts = std::move(owedPosts_);
+    owedPosts_.clear();
+    for (const OwedPost& p : posts)
+        if (HWND to = targets_[p.target].load()) SendMessageA(to, p.msg, p.wParam, p.lParam);
+    for (int k = 0; k < kInfoKinds; ++k) {
+        if (!owedOpen_[k]) continue;
+        owedOpen_[k] = false;
+        OpenInfoWindow(static_cast<Kind>(k));
+    }
+    // The windows' reads in order; those that must stay held run only when the flow does.
+    std::vector<OwedRead> reads = std::move(owedReads_);
+    owedReads_.clear();
+    for (OwedRead& r : reads) {
+        if (r.held && !held)
+            owedReads_.push_back(std::move(r));
+        else if (IsWindow(r.window))
+            r.read();
+    }
+    // Last: its modal loop pumps messages.
+    if (owedTroopDetail_ && held) {
+        owedTroopDetail_ = false;
+        if (auto* panel = dynamic_cast<BRPCInfoPanelWindow*>(infoPanel_)) panel->OpenShownTroopDetail();
+    }
+    if (!HasOwedDisplay()) KillTimer(hwnd, kOwedDisplayTimer);
+}
+
+void BRPCMainWindow::ForgetOwedDisplay() {
+    owedPosts_.clear();
+    owedReads_.clear();
+    owedOpen_.fill(false);
+    owedRepaint_ = owedTroopDetail_ = false;
+    if (hwnd) KillTimer(hwnd, kOwedDisplayTimer);
+}
+
+void BRPCMainWindow::WhenGameReadable(HWND window, std::function<void()> read, bool held) {
+    if (held ? IsFlowHeld() : CanReadGame()) {
+        read();
+        return;
+    }
+    owedReads_.push_back({window, std::move(read), held});
+    OweDisplay();
+}
+
+void BRPCMainWindow::RunPanelTroopDetail() {
+    if (IsFlowHeld()) {
+        if (auto* panel = dynamic_cast<BRPCInfoPanelWindow*>(infoPanel_)) panel->OpenShownTroopDetail();
+        return;
+    }
+    owedTroopDetail_ = true;
+    OweDisplay();
 }
 
 // The windows read the game when they handle a display request. The game is shared without a
@@ -243,6 +349,9 @@ BOOL PaintNow(HWND h, LPARAM) {
 // Paints what the handled requests left invalid before the game-flow thread goes on, so no
 // later WM_PAINT reads the game while the flow changes it.
 void BRPCMainWindow::AnswerDisplaySync() {
+    answeringDisplay_ = true;
+    SettleOwedDisplay(true);
+    answeringDisplay_ = false;
     EnumThreadWindows(GetCurrentThreadId(), PaintNow, 0);
     game_.Requests().Release(BRPCRequestSlot::Display, 0);
 }
@@ -312,9 +421,15 @@ void BRPCMainWindow::BeginGameDisplay() {
 // The status goes with the message, read here by the thread that asks (the game-flow thread
 // runs on and changes it after posting).
 void BRPCMainWindow::PostTurnStatus() {
+    if (OnWindowThread() && !CanReadGame()) {
+        PostTo(kPanel, BRPCMsg::PanelTurnStatus);  // owed: the panel reads the status then
+        return;
+    }
     uintptr_t wParam = 0;
     intptr_t lParam = 0;
-    BRPCInfoPanelWindow::PackStatus(BRPCInfoPanelWindow::ReadStatus(game_), wParam, lParam);
+    const BRPCPanelStatus status = BRPCInfoPanelWindow::ReadStatus(game_);
+    statusPhase_ = status.phase;
+    BRPCInfoPanelWindow::PackStatus(status, wParam, lParam);
     PostTo(kPanel, BRPCMsg::PanelTurnStatus, wParam, lParam);
 }
 
@@ -550,10 +665,15 @@ void BRPCMainWindow::NotifyTool(Kind kind) {
     if (uint32_t msg = ToolStateMessage(kind)) PostTo(kTool, msg);
 }
 
+// A window reads the game as it is made: while the game-flow thread runs, the open is owed.
 void BRPCMainWindow::OpenInfoWindow(Kind kind) {
     kwCWindow*& window = infoWindows_[static_cast<int>(kind)];
     if (window) {
         SetForegroundWindow(window->GetHandle());
+    } else if (OnWindowThread() && !CanReadGame()) {
+        owedOpen_[static_cast<int>(kind)] = true;
+        OweDisplay();
+        return;
     } else {
         window = subsystems_.infoWindows->CreateInfoWindow(kind, *this);
         SetTarget(InfoTarget(kind), window);
@@ -571,6 +691,7 @@ void BRPCMainWindow::OpenInfoWindow(Kind kind) {
 }
 
 void BRPCMainWindow::CloseInfoWindow(Kind kind, bool writeKey) {
+    owedOpen_[static_cast<int>(kind)] = false;
     kwCWindow*& window = infoWindows_[static_cast<int>(kind)];
     if (window) {
         if (const char* key = InfoWindowKey(kind); key && writeKey) WriteEnvironmentBool(key, false);
@@ -583,8 +704,8 @@ void BRPCMainWindow::CloseInfoWindow(Kind kind, bool writeKey) {
 }
 
 void BRPCMainWindow::ToggleInfoWindow(Kind kind) {
-    if (GetInfoWindow(kind))
-        CloseInfoWindow(kind);
+    if (GetInfoWindow(kind) || owedOpen_[static_cast<int>(kind)])
+        CloseInfoWindow(kind);  // also takes back an owed open
     else
         OpenInfoWindow(kind);
 }
@@ -760,6 +881,7 @@ void BRPCMainWindow::RunGameEnd() {
 }
 
 void BRPCMainWindow::CloseGameWindows(bool restartMusic) {
+    ForgetOwedDisplay();
     PostTo(kMap, BRPCMsg::MapGameOver);
     PostTo(kPanel, BRPCMsg::PanelGameClosed);
     CloseInfoWindow(Kind::TroopList, false);
@@ -892,6 +1014,15 @@ int BRPCMainWindow::HandleWindowMessage(kwCMessage* msg) {
                 return 1;
             }
             if (msg->wParam == kVolumeTimer) VolumeRefreshTick();
+            if (msg->wParam == kOwedDisplayTimer) {
+                // Done while the flow is parked, and painted before it can go on.
+                if (CanReadGame()) {
+                    SettleOwedDisplay(IsFlowHeld());
+                    if (CanReadGame()) EnumThreadWindows(GetCurrentThreadId(), PaintNow, 0);
+                }
+                msg->result = 0;
+                return 1;
+            }
             return 0;
         case WM_INITMENUPOPUP:
             OnInitMenuPopup(reinterpret_cast<HMENU>(msg->wParam), LOWORD(msg->lParam));
@@ -1007,11 +1138,12 @@ int BRPCMainWindow::HandlePrivate(kwCMessage* msg) {
         case MainEndTurn:
             EndTurn();
             break;
+        // The tool window's search buttons, which are usable only while the player may act.
         case MainNextTroop:
-            game_.SelectNextReadyTroop();
+            if (game_.Requests().waitingForPlayer) game_.SelectNextReadyTroop();
             break;
         case MainNextBuilding:
-            game_.SelectNextOwnBuilding();
+            if (game_.Requests().waitingForPlayer) game_.SelectNextOwnBuilding();
             break;
         case MainOpenTroopList:
             OpenInfoWindow(Kind::TroopList);
@@ -1062,7 +1194,7 @@ int BRPCMainWindow::HandlePrivate(kwCMessage* msg) {
             ToggleTroopLayer(wp);
             break;
         case MainResume:
-            ResumeComputer(false);
+            WhenGameReadable(hwnd, [this] { ResumeComputer(false); });
             break;
         case MainToggleJammingMarks:
             ToggleJammingMarks(wp);

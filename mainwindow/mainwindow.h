@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -92,6 +93,20 @@ public:
     };
     const std::vector<WeaponDetail>& GetWeaponDetails() const { return weaponDetails_; }
 
+    // ---- Reading the game on the window thread ------------------------------------------
+    // The game-flow thread has finished or waits in a request, which only the window thread
+    // answers: until then it changes nothing, so the window thread may read the game, as long
+    // as it pumps no messages meanwhile (a pumped message may answer the wait).
+    bool CanReadGame() const;
+    // The flow stays parked even while the window thread pumps: it has finished, waits for the
+    // player's action, production or resume, or waits for the display answer being made.
+    bool IsFlowHeld() const;
+    // The info panel's troop detail sheet reads the game for as long as it is open: it opens
+    // now while the flow is held, otherwise once the flow next waits for the display answer.
+    void RunPanelTroopDetail();
+    // Something is owed to the display: done once the game-flow thread parks.
+    bool HasOwedDisplay() const;
+
     // ---- Game end and close ---------------------------------------------------------------
     void RequestClose();
     void RunGameEnd();
@@ -174,6 +189,7 @@ public:
     bool IsSlotPlaying(int slot);
     w32::HWND MainWindowHandle() override { return hwnd; }
     void SelectAndCentreTroop(int list, int index) override;
+    void WhenGameReadable(w32::HWND window, std::function<void()> read, bool held = false) override;
     void ShowThinkButtonHeld();
     void PostTroopCommand(int code);
     void PostEndTroopCommand();
@@ -213,6 +229,15 @@ private:
     void DestroyLayerMenus();
     int NewGame(int mode);
     void SetThinkClickable(bool on, bool& saved, bool& had);
+    bool OnWindowThread() const;
+    // Requests of the window thread that read the game, made while the game-flow thread runs:
+    // done in order (the posts as sends) once it parks, with held true when it stays parked
+    // through a modal loop.
+    void OweDisplay();
+    void SettleOwedDisplay(bool held);
+    void ForgetOwedDisplay();
+    // A command key whose menu item is greyed now does nothing, as the item does.
+    bool IsKeyOfGreyedItem(int id) const;
 
     BRPCGame& game_;
     BRPCSubsystems subsystems_;
@@ -248,6 +273,26 @@ private:
     std::atomic<w32::HWND> mainHandle_{nullptr};
     std::array<std::atomic<w32::HWND>, kTargetCount> targets_{};
     std::atomic<kwCWindow*> thinkWindowObject_{nullptr};
+    struct OwedPost {
+        Target target;
+        uint32_t msg;
+        uintptr_t wParam;
+        intptr_t lParam;
+        bool operator==(const OwedPost&) const = default;
+    };
+    std::vector<OwedPost> owedPosts_;
+    struct OwedRead {
+        w32::HWND window;
+        std::function<void()> read;
+        bool held;
+    };
+    std::vector<OwedRead> owedReads_;
+    std::array<bool, kInfoKinds> owedOpen_{};
+    bool owedRepaint_ = false;
+    bool owedTroopDetail_ = false;
+    bool answeringDisplay_ = false;  // inside the display answer: the flow waits for it
+    // The phase the last status refresh read, for the menus while the flow runs.
+    std::atomic<int> statusPhase_{0};
     // The flow thread's pending Yes/No question.
     std::mutex questionMutex_;
     std::string questionText_, questionCaption_;

@@ -115,6 +115,8 @@ void BRPCMapWindow::RefreshMoveCost(bool fromClick) { host_->RefreshInfoPanelMov
 
 void BRPCMapWindow::OnLeftClick(int x, int y) {
     host_->HideQuickTroop();
+    // The click reads the game: nothing while the game-flow thread runs.
+    if (!CanReadGame()) return;
     const int current = game_.GetCurrentCountry();
     if (!game_.IsUserCountry(current) || game_.Requests().delegation.load()) return;
     const BRPCHexPoint hex = PixelToHex(x, y);
@@ -573,7 +575,7 @@ void BRPCMapWindow::KillHoverTimer() {
 }
 
 void BRPCMapWindow::OnHover(int x, int y) {
-    if (game_.IsComputerTurn()) return;
+    if (!CanReadGame() || game_.IsComputerTurn()) return;
     const BRPCHexPoint hex = PixelToHex(x, y);
     if (hex.col == hoverCol_ && hex.row == hoverRow_) return;
     KillHoverTimer();

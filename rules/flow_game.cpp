@@ -176,6 +176,8 @@ bool BRPCGame::RequestFlowStop() {
 
 bool BRPCGame::IsFlowFinished() const { return !flowThread_ || flowThread_->IsFinished(); }
 
+bool BRPCGame::IsFlowQuiet() const { return IsFlowFinished() || requests_.IsFlowParked(); }
+
 void BRPCGame::StopGamePlay() {
     RequestFlowStop();
     if (flowThread_) {

@@ -148,16 +148,8 @@ void BRPCFlowThread::RunStartPhase() {
     g_.FlowStartPhaseRules(c);
     if (human) w.ShowTroopListCountry(c);
     if (g_.DirtyHexes()) g_.DirtyHexes()->MarkAll();
-    {
-        BRPCDisplayBatch batch(g_.Requests());
-        w.RefreshInfoPanelMap();
-        w.PostToMap(BRPCMsg::MapRedraw, 0, 0);
-        w.RefreshInfoPanelTroop();
-        w.RefreshTroopList();
-        w.RefreshInfoPanelHex();
-        w.RefreshCountryStatus();
-        w.RefreshConditionInfo();
-    }
+    // No battle runs between phases, so the battle flag it clears is already 0 here.
+    g_.RefreshCommandViews();
     const BRPCHexPoint home = g_.GetHomeHex(c);
     if (g_.IsOnMap(home.col, home.row)) g_.NotifyCentreHex(home.col, home.row);
     while (w.IsChimePlaying() && !stopRequested) w32::Sleep(kChimeWaitMs);

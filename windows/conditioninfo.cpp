@@ -390,9 +390,12 @@ int BRPCConditionInfoWindow::OnCommand(kwCMessage* msg, int id, int code) {
             InvalidateRect(buttons_[page]->GetHandle(), nullptr, FALSE);
             UpdateWindow(buttons_[page]->GetHandle());
         }
-        RebuildPage();
-        DrawFigures();
-        Refresh();
+        // The page reads the game: the main window draws it while the game-flow thread is parked.
+        services_.WhenGameReadable(hwnd, [this] {
+            RebuildPage();
+            DrawFigures();
+            Refresh();
+        });
         return 0;
     }
     return kwCWindow::OnCommand(msg, id, code);

@@ -3,6 +3,8 @@
 // implements it and hands it to the windows it opens; the defaults do nothing, so a test needs
 // to override only what it watches.
 
+#include <functional>
+
 #include "w32/types.h"
 
 class kwCSound;
@@ -34,4 +36,10 @@ public:
     virtual void SelectAndCentreTroop(int /*list*/, int /*index*/) {}
     // Records the weapon the weapon detail window of slot now shows.
     virtual void SetWeaponInfoWeapon(int /*slot*/, int /*weapon*/) {}
+    // A player's input to window that reads the game: read runs now when the game-flow thread
+    // is parked, otherwise once it parks (with held, once it stays parked through a modal
+    // loop), and not at all when window is gone by then.
+    virtual void WhenGameReadable(w32::HWND /*window*/, std::function<void()> read, bool /*held*/ = false) {
+        read();
+    }
 };

@@ -143,7 +143,10 @@ bool BRPCTroopListBox::OnDrawItem(DRAWITEMSTRUCT* item) {
     kwCFont* font = game_.GetFont(kFont14);
     HGDIOBJ oldFont = font ? SelectObject(dc, font->GetHandle()) : nullptr;
     SetBkMode(dc, TRANSPARENT);
-    const BRPCTroopRow row = MakeTroopRow(game_, list_, static_cast<int>(item->itemID));
+    const size_t n = item->itemID;
+    if (n >= shown_.size()) shown_.resize(n + 1);
+    if (game_.IsFlowQuiet()) shown_[n] = MakeTroopRow(game_, list_, static_cast<int>(n));
+    const BRPCTroopRow& row = shown_[n];
     auto text = [&](const BRPCTroopRowCell& c, int left, int right, UINT align) {
         if (c.text.empty()) return;
         SetTextColor(dc, c.colour);
@@ -377,20 +380,25 @@ void BRPCTroopListWindow::DissolveSelected() {
     UpdateButtons();
 }
 
+// The list's rows, the sort and the detail sheet read the game: the main window runs them while
+// the game-flow thread is parked.
 int BRPCTroopListWindow::OnCommand(kwCMessage* msg, int id, int code) {
     switch (id) {
         case 1000:
-            if (code == LBN_SELCHANGE && side_ >= 0) UpdateButtons();
-            if (code == LBN_DBLCLK) LocateSelected();
+            services_.WhenGameReadable(hwnd, [this, code] {
+                if (code == LBN_SELCHANGE && side_ >= 0) UpdateButtons();
+                if (code == LBN_DBLCLK) LocateSelected();
+            });
             return 1;
         case 1011:
-            ShowSelectedInfo();
+            services_.WhenGameReadable(
+                hwnd, [this] { ShowSelectedInfo(); }, true);
             return 1;
         case 1012:
             RenameSelected();
             return 1;
         case 1013:
-            LocateSelected();
+            services_.WhenGameReadable(hwnd, [this] { LocateSelected(); });
             return 1;
         case 1014:
             DissolveSelected();
@@ -400,7 +408,7 @@ int BRPCTroopListWindow::OnCommand(kwCMessage* msg, int id, int code) {
             return 1;
         default:
             if (id >= 1001 && id <= 1010) {
-                SortByColumn(id - 1001, false);
+                services_.WhenGameReadable(hwnd, [this, id] { SortByColumn(id - 1001, false); });
                 return 1;
             }
             return kwCWindow::OnCommand(msg, id, code);

@@ -52,6 +52,8 @@ public:
 private:
     BRPCGame& game_;
     const std::vector<int32_t>* list_ = nullptr;
+    // The rows as last read: a row painted while the game-flow thread runs shows them.
+    std::vector<BRPCTroopRow> shown_;
 };
 
 class BRPCTroopListWindow : public kwCWindow {

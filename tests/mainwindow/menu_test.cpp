@@ -273,6 +273,36 @@ TEST_F(MenuTest, EveryFunctionKeyReachesItsCommandThroughTheMessageLoop) {
     app.SetAccelerators(nullptr);
 }
 
+// A key brings its command even when the menu shows the item greyed; the command then does
+// nothing, as the item would.
+TEST_F(MenuTest, TheKeyOfAGreyedItemDoesNothing) {
+    MakeMain();
+    struct KeyCase {
+        const char* name;
+        State state;
+        bool opens;
+    };
+    const KeyCase cases[] = {
+        {"the computer thinks", {.active = true, .think = true, .rulesOn = {}}, false},
+        {"the computer is paused", {.active = true, .paused = true, .think = true, .rulesOn = {}}, true},
+        {"the player may act", {.active = true, .mayAct = true, .rulesOn = {}}, true},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Apply(*main, *game, c.state, folder + "/brakmoor.ini");
+        const std::pair<BRPCInfoWindows::Kind, int> keys[] = {
+            {BRPCInfoWindows::Kind::WeaponList, BRPCCmd::WeaponList},
+            {BRPCInfoWindows::Kind::ConditionInfo, BRPCCmd::ConditionInfo}};
+        for (auto [kind, command] : keys) {
+            main->CloseInfoWindow(kind);
+            SendMessageA(Main(), WM_COMMAND, MAKEWPARAM(command, 1), 0);
+            EXPECT_EQ(main->GetInfoWindow(kind) != nullptr, c.opens) << command;
+        }
+        main->CloseThinkWindow();
+    }
+    game->Requests().notificationsActive = false;
+}
+
 TEST_F(MenuTest, EndOfPhaseAsksOnlyWhenTheTurnEndsAndReleasesOnYes) {
     MakeMain();
     BRPCFlowRequests& r = game->Requests();
