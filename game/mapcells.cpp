@@ -21,9 +21,3 @@ void BRPCMapLayers::Clear() {
     std::memset(static_cast<void*>(cells.data()), 0, cells.size() * sizeof(BRPCHexCell));
     std::memset(marks.data(), 0, marks.size() * sizeof(uint16_t));
 }
-
-BRPCHexTroop MakeHexTroop(uint16_t listWord, uint16_t index) {
-    if (listWord >= 100) return {listWord, index, static_cast<uint16_t>(listWord - 100)};
-    const uint16_t list = static_cast<uint16_t>(listWord - 1);
-    return {list, index, list};
-}

@@ -57,4 +57,8 @@ struct BRPCMapLayers {
 };
 
 // The troop reference of an occupancy list word (1-9 or 100-107) and slot.
-BRPCHexTroop MakeHexTroop(uint16_t listWord, uint16_t index);
+inline BRPCHexTroop MakeHexTroop(uint16_t listWord, uint16_t index) {
+    if (listWord >= 100) return {listWord, index, static_cast<uint16_t>(listWord - 100)};
+    const uint16_t list = static_cast<uint16_t>(listWord - 1);
+    return {list, index, list};
+}

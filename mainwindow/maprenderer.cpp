@@ -455,7 +455,7 @@ void BRPCMapWindow::DrawHexWith(const HexRules& rules, int x, int y, int col, in
     if (terrain.river != 0) DrawRiverLayer(h);
     if (terrain.road != 0 && !h.building) DrawRoadLayer(h);
     if (h.building) DrawBuildingLayer(h);
-    if (rules.viewer < 8 || (h.marks & kHexMarkPath)) DrawZoneLayer(h);
+    if (rules.zones || (h.marks & kHexMarkPath)) DrawZoneLayer(h);
     if ((h.marks & (kHexMarkDrawActing | kHexMarkActingMissile)) || h.cell.list[0] != 0 ||
         (rules.stack && std::any_of(h.cell.list + 1, h.cell.list + 5, [](uint16_t l) { return l != 0; })))
         DrawTroopLayer(h);
