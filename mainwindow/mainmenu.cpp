@@ -371,7 +371,13 @@ void BRPCMainWindow::ShowRuleInfo() {
 
 // ---- Turn commands ---------------------------------------------------------------------------
 
+// The tool window stays usable while a modal dialog of the main window is open (the dialog
+// disables only the main window), and that dialog reads the game: the turn goes on only after it.
 void BRPCMainWindow::EndActionPhase() {
+    if (!IsWindowEnabled(hwnd)) {
+        PostTo(kTool, BRPCMsg::ToolEnableEndButton);
+        return;
+    }
     if (!game_.GetRule(33) && game_.Settings().showTurnEnd) {
         if (MessageBoxA(hwnd, kTurnEndQuestion, "確認", MB_YESNO) != IDYES) {
             PostTo(kTool, BRPCMsg::ToolEnableEndButton);
@@ -383,7 +389,7 @@ void BRPCMainWindow::EndActionPhase() {
 }
 
 void BRPCMainWindow::EndTurn() {
-    if (!game_.Requests().waitingForPlayer) return;
+    if (!game_.Requests().waitingForPlayer || !IsWindowEnabled(hwnd)) return;
     game_.gameSaved = false;
     if (game_.Settings().showTurnEnd && MessageBoxA(hwnd, kTurnEndQuestion, "確認", MB_YESNO) != IDYES)
         return;

@@ -331,5 +331,30 @@ TEST_F(MenuTest, EndOfPhaseAsksOnlyWhenTheTurnEndsAndReleasesOnYes) {
     r.waitingForPlayer = false;
 }
 
+// A modal dialog of the main window disables it but not the tool window, whose end buttons
+// then end neither the phase nor the turn: the dialog reads the game the turn would change.
+TEST_F(MenuTest, TheEndButtonsWaitForAModalDialogOfTheMainWindow) {
+    MakeMain();
+    BRPCFlowRequests& r = game->Requests();
+    r.notificationsActive = true;
+    r.waitingForPlayer = true;
+    game->Settings().showTurnEnd = true;
+    game->RulesInForce().SetRule(33, 1);
+    EnableWindow(main->GetHandle(), FALSE);
+    for (int phase : {kPhaseAction, kPhaseProduction}) {
+        game->TurnState().phase = static_cast<uint8_t>(phase);
+        game->gameSaved = true;
+        SendMessageA(main->GetHandle(),
+                     phase == kPhaseAction ? BRPCMsg::MainEndActionPhase : BRPCMsg::MainEndTurn, 0, 0);
+        EXPECT_TRUE(game->gameSaved) << phase;  // nothing released
+        EXPECT_TRUE(boxes.empty()) << phase;
+    }
+    EnableWindow(main->GetHandle(), TRUE);
+    SendMessageA(main->GetHandle(), BRPCMsg::MainEndTurn, 0, 0);
+    EXPECT_EQ(boxes.size(), 1u);  // asked once the dialog is gone
+    r.notificationsActive = false;
+    r.waitingForPlayer = false;
+}
+
 }  // namespace
 }  // namespace mwtest
