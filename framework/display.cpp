@@ -361,8 +361,6 @@ bool kwCCellRun::DirectSheet(int id, w32::dd::CellBatch::Direct* out) {
     return d.cells->DirectCells(sheet.source, out);
 }
 
-uint64_t kwCCellRun::Generation() const { return display_ ? display_->cellGeneration : 0; }
-
 void kwCDisplay::EndCells() {
     ++cellGeneration;
     cells.reset();

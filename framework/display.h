@@ -69,10 +69,11 @@ public:
     // Generation() is unchanged. False: that image's cells go through DrawCell.
     bool DirectSheet(int id, w32::dd::CellBatch::Direct* out);
     // Changes each time the display ends its batch of cells.
-    uint64_t Generation() const;
+    uint64_t Generation() const { return display_ ? GenerationOf(*display_) : 0; }
 
 private:
     int DrawCellOpening(const w32::POINT& at, int id, const w32::RECT& src, w32::DWORD flags);
+    static uint64_t GenerationOf(const kwCDisplay& display);
 
     kwCDisplay* display_;
     std::unique_lock<std::recursive_mutex> guard_;
@@ -156,6 +157,8 @@ private:
     CellSheet cellSheets[kCellSheets];
     bool cellSheetsKept = false;
 };
+
+inline uint64_t kwCCellRun::GenerationOf(const kwCDisplay& display) { return display.cellGeneration; }
 
 inline int kwCCellRun::DrawCell(const w32::POINT& at, int id, const w32::RECT& src, w32::DWORD flags) {
     if (!display_) return -1;

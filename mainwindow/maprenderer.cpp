@@ -258,6 +258,62 @@ void BRPCMapWindow::DrawSmallMark(int x, int y, int which) {
 
 // ---- Full redraw and single hexes ------------------------------------------------------------
 
+// A hex of its terrain alone, most of a map, is one cell: none of its other layers has work.
+bool BRPCMapWindow::IsPlainHex(const HexRules& rules, const BRPCTerrainCell& terrain, const BRPCHexCell& cell,
+                               uint16_t marks, const BRPCLand& land) {
+    const bool troops = (cell.list[0] | cell.list[1] | cell.list[2] | cell.list[3] | cell.list[4]) != 0;
+    return !rules.zones && marks == 0 && cell.building == 0 && (cell.coast & 0x3F) == 0 &&
+           terrain.river == 0 && terrain.road == 0 && !troops && land.kind != kLandRiver &&
+           land.kind != kLandDeepRiver && land.kind != kLandFrozenRiver;
+}
+
+// What the plain hexes of one view share: their two sheets as the run gives them and the view's size.
+struct BRPCMapWindow::PlainCells {
+    kwCCellRun* run = nullptr;
+    uint64_t generation = 0;
+    const DirectSheet* sheet[2] = {};  // clear, fogged
+    int slot[2] = {};
+    int c = 0, frameRow = 0, viewW = 0, viewH = 0;
+};
+
+BRPCMapWindow::PlainCells BRPCMapWindow::PreparePlainCells() {
+    PlainCells p;
+    if (!t_openRun.run || t_openRun.display != display_.get()) return p;
+    p.c = CellSize();
+    p.frameRow = game_.hexFrame ? 1 : 0;
+    for (int fog = 0; fog < 2; ++fog) {
+        p.slot[fog] = S::LandBase + (p.c == 32) + (fog ? S::Fogged : 0);
+        p.sheet[fog] = DirectFor(p.slot[fog]);
+    }
+    p.run = t_openRun.run;
+    p.generation = p.run->Generation();
+    if (p.sheet[0]) {
+        p.viewW = std::min<int>(view_.right - view_.left, p.sheet[0]->cells.dstWidth);
+        p.viewH = std::min<int>(view_.bottom - view_.top, p.sheet[0]->cells.dstHeight);
+    }
+    return p;
+}
+
+// A plain hex's one cell straight from its sheet; false where the run's batch has changed or the
+// sheet lacks the cell (DrawSprite then decides).
+bool BRPCMapWindow::DrawPlainCell(const PlainCells& p, bool fogged, int x, int y, int picture) {
+    const int fog = fogged ? 1 : 0;
+    const DirectSheet* d = p.sheet[fog];
+    const int c = p.c, left = picture * c, top = p.frameRow * c;
+    const auto& size = sheetSize_[p.slot[fog]];
+    if (!d || p.run->Generation() != p.generation || left + c > size[0] || top + c > size[1] ||
+        left + c > d->cells.srcWidth || top + c > d->cells.srcHeight)
+        return false;
+    const dd::CellBatch::Direct& k = d->cells;
+    const uint32_t* src = k.src + top * k.srcStride + left;
+    const uint32_t* key = k.keyed ? &k.key : nullptr;
+    if (x >= 0 && y >= 0 && x + c <= p.viewW && y + c <= p.viewH)
+        k.copy(k.dst + y * k.dstStride + x, k.dstStride, src, k.srcStride, c, c, key);
+    else
+        CopyToView(k, x, y, src, k.srcStride, c, c, key);
+    return true;
+}
+
 void BRPCMapWindow::DrawView() {
     if (!display_) return;
     const int c = CellSize(), s = 3 * c / 4;
@@ -302,6 +358,12 @@ void BRPCMapWindow::DrawView() {
         kwCCellRun run(display_.get());
         RunInUse inUse(display_.get(), run);
         const HexRules rules = CurrentHexRules();
+        const PlainCells plain = PreparePlainCells();
+        plain_ = plain.run ? &plain : nullptr;
+        struct Forget {
+            const PlainCells*& plain;
+            ~Forget() { plain = nullptr; }
+        } forget{plain_};
         for (int i = -1; i < rows; ++i) {
             const int r = scrollRow_ + i, y = i * s;
             for (int j = -1; j < cols; ++j) {
@@ -422,13 +484,11 @@ void BRPCMapWindow::DrawHexWith(const HexRules& rules, int x, int y, int col, in
     const BRPCHexCell& cell = game_.CellAt(col, row);
     const uint16_t marks = game_.MarkAt(col, row);
     const BRPCLand& land = game_.GetLand(terrain.terrain);
-    // A hex of its terrain alone, most of a map, is one cell: none of its other layers has work.
-    const bool troops = (cell.list[0] | cell.list[1] | cell.list[2] | cell.list[3] | cell.list[4]) != 0;
-    if (!rules.zones && marks == 0 && cell.building == 0 && (cell.coast & 0x3F) == 0 && terrain.river == 0 &&
-        terrain.road == 0 && !troops && land.kind != kLandRiver && land.kind != kLandDeepRiver &&
-        land.kind != kLandFrozenRiver) {
+    if (IsPlainHex(rules, terrain, cell, marks, land)) {
+        const bool fogged = IsHexFoggedWith(rules, col, row);
+        if (plain_ && DrawPlainCell(*plain_, fogged, x, y, terrain.picture)) return;
         const int c = CellSize(), picture = terrain.picture, frameRow = game_.hexFrame ? 1 : 0;
-        const int slot = S::LandBase + (c == 32) + (IsHexFoggedWith(rules, col, row) ? S::Fogged : 0);
+        const int slot = S::LandBase + (c == 32) + (fogged ? S::Fogged : 0);
         DrawSprite(x, y, slot, RECT{picture * c, frameRow * c, picture * c + c, frameRow * c + c});
         return;
     }

@@ -104,6 +104,10 @@ struct BRPCMapWindowSetup {
     int screenWidth = 0, screenHeight = 0;       // 0: the screen's size (the back buffer)
 };
 
+struct BRPCTerrainCell;
+struct BRPCHexCell;
+struct BRPCLand;
+
 class BRPCMapWindow : public kwCWindow {
 public:
     explicit BRPCMapWindow(const BRPCMapWindowSetup& setup);
@@ -224,7 +228,13 @@ private:
     void DrawHexWith(const HexRules& rules, int x, int y, int col, int row);
     bool IsHexFoggedWith(const HexRules& rules, int col, int row) const;
     bool MaySeeWith(const HexRules& rules, int list, int index) const;
-    struct HexDraw;  // what one hex's layers read, looked up once
+    static bool IsPlainHex(const HexRules& rules, const BRPCTerrainCell& terrain, const BRPCHexCell& cell,
+                           uint16_t marks, const BRPCLand& land);
+    struct PlainCells;
+    PlainCells PreparePlainCells();
+    bool DrawPlainCell(const PlainCells& p, bool fogged, int x, int y, int picture);
+    const PlainCells* plain_ = nullptr;  // while a view is drawn
+    struct HexDraw;                      // what one hex's layers read, looked up once
     struct DirectSheet;
     const DirectSheet* DirectFor(int slot);
     void DrawCellNow(int x, int y, int slot, const w32::RECT& src);
