@@ -8,6 +8,17 @@
 
 using namespace w32;
 
+WAVEFORMATEX WaveFormatOf(const BRCVWave& wave) {
+    WAVEFORMATEX f{};
+    f.wFormatTag = wave.formatTag;
+    f.nChannels = wave.channels;
+    f.nSamplesPerSec = wave.samplesPerSec;
+    f.nAvgBytesPerSec = wave.avgBytesPerSec;
+    f.nBlockAlign = wave.blockAlign;
+    f.wBitsPerSample = wave.bitsPerSample;
+    return f;
+}
+
 bool BRCVSound::Init() {
     Release();
     device = audio::GetSoundBackend() == audio::SoundBackend::Ok;
@@ -20,14 +31,7 @@ int BRCVSound::LoadWave(const std::string& path, int copies) {
     if (!ReadWholeFile(path, file)) return -1;
     BRCVWave wave;
     if (!ParseWave(file.data(), file.size(), wave)) return -1;
-    WAVEFORMATEX f{};
-    f.wFormatTag = wave.formatTag;
-    f.nChannels = wave.channels;
-    f.nSamplesPerSec = wave.samplesPerSec;
-    f.nAvgBytesPerSec = wave.avgBytesPerSec;
-    f.nBlockAlign = wave.blockAlign;
-    f.wBitsPerSample = wave.bitsPerSample;
-    auto buffer = audio::Buffer::Create(f, static_cast<DWORD>(wave.sampleBytes));
+    auto buffer = audio::Buffer::Create(WaveFormatOf(wave), static_cast<DWORD>(wave.sampleBytes));
     if (!buffer) return -1;
     void* p1 = nullptr;
     void* p2 = nullptr;

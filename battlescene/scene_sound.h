@@ -12,6 +12,10 @@
 
 constexpr int kCvSoundBuffers = 34;
 
+struct BRCVWave;
+// The sound buffer format of a wave as read from its file.
+w32::WAVEFORMATEX WaveFormatOf(const BRCVWave& wave);
+
 // How many copies each of the five slots holds: start, fire, stage, incoming, hit.
 constexpr int kCvSlotCopies[5] = {1, 5, 1, 5, 5};
 

@@ -9,6 +9,7 @@
 
 #include "battlescene/cv_data.h"
 #include "battlescene/renderer.h"
+#include "battlescene/scene_sound.h"
 #include "w32/audio/audio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -41,14 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)sink;
         // The scene makes a sound buffer of the format as read; the mixer must refuse what it
         // cannot play.
-        w32::WAVEFORMATEX f{};
-        f.wFormatTag = wave.formatTag;
-        f.nChannels = wave.channels;
-        f.nSamplesPerSec = wave.samplesPerSec;
-        f.nAvgBytesPerSec = wave.avgBytesPerSec;
-        f.nBlockAlign = wave.blockAlign;
-        f.wBitsPerSample = wave.bitsPerSample;
-        if (auto buffer = w32::audio::Buffer::Create(f, static_cast<w32::DWORD>(wave.sampleBytes))) {
+        if (auto buffer =
+                w32::audio::Buffer::Create(WaveFormatOf(wave), static_cast<w32::DWORD>(wave.sampleBytes))) {
             void *p1 = nullptr, *p2 = nullptr;
             w32::DWORD n1 = 0, n2 = 0;
             if (buffer->Lock(0, buffer->Size(), &p1, &n1, &p2, &n2, 0)) {
