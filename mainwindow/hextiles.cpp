@@ -18,32 +18,14 @@ void BRPCHexTileCache::Reset(int cellSize, int capacity) {
     table_.assign(capacity_ > 0 ? table : 0, -1);
 }
 
-uint64_t BRPCHexTileCache::Hash(const uint64_t* codes, int count) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ uint64_t(count);
-    for (int i = 0; i < count; ++i) {
-        h ^= codes[i];
-        h *= 0xFF51AFD7ED558CCDull;
-        h ^= h >> 29;
-    }
-    return h;
-}
-
-bool BRPCHexTileCache::Matches(const Entry& e, uint64_t hash, const uint64_t* codes, int count) const {
-    if (e.hash != hash || e.count != count) return false;
-    for (int i = 0; i < count; ++i)
-        if (e.codes[i] != codes[i]) return false;
-    return true;
-}
-
-const uint32_t* BRPCHexTileCache::Find(const uint64_t* codes, int count) const {
-    if (table_.empty() || count <= 0 || count > kMaxCells) return nullptr;
+int BRPCHexTileCache::Number(const uint64_t* codes, int count) const {
+    if (table_.empty() || count <= 0 || count > kMaxCells) return -1;
     const uint64_t hash = Hash(codes, count);
     const size_t mask = table_.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const int32_t n = table_[i];
-        if (n < 0) return nullptr;
-        if (Matches(entries_[n], hash, codes, count))
-            return pixels_.data() + size_t(n) * cellSize_ * cellSize_;
+        if (n < 0) return -1;
+        if (entries_[n].hash == hash && SameCells(entries_[n], codes, count)) return n;
     }
 }
 

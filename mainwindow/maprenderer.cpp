@@ -20,8 +20,17 @@ constexpr uint16_t kHexMarkBattle = 256, kHexMarkPath = 512;
 constexpr COLORREF kShadow = 0x2202020, kWhite = 0x2FFFFFF;
 constexpr int kFontNormal14 = 2, kFontBold14 = 3, kFontNormal12 = 4, kFontBold12 = 5;
 
+// The small steps of a hex, made part of the hex's drawing: a view draws thousands of hexes.
+#define BRK_MAP_HOT [[gnu::always_inline]] inline
+
 // How many hexes ahead along a row the renderer asks for the unit records.
 constexpr int kPrefetchAhead = 8;
+
+// A bit for each layer of the hex that holds a unit reference.
+unsigned ListsOf(const BRPCHexCell& cell) {
+    return unsigned(cell.list[0] != 0) | unsigned(cell.list[1] != 0) << 1 | unsigned(cell.list[2] != 0) << 2 |
+           unsigned(cell.list[3] != 0) << 3 | unsigned(cell.list[4] != 0) << 4;
+}
 
 int CeilDiv(int a, int b) { return a <= 0 ? 0 : (a + b - 1) / b; }
 
@@ -50,32 +59,51 @@ struct BRPCMapWindow::HexDraw {
     const HexRules& rules;
     int x, y, col, row;
     int z;  // 1 at the 32-pixel zoom: the sheet slot's offset
+    int c;  // the cell size
     bool fogged;
     uint16_t marks;
     const BRPCTerrainCell& terrain;
     const BRPCHexCell& cell;
+    unsigned lists;  // ListsOf(cell)
     const BRPCBuilding* building;
     const BRPCLand& land;
 
     // A cell of a sheet at the hex, the cell size taken from the zoom the hex was looked up in.
     void Cell(BRPCMapWindow& w, int slot, int sheetCol, int sheetRow) const {
-        const int c = z ? 32 : 16;
-        w.DrawSprite(x, y, slot, w32::RECT{sheetCol * c, sheetRow * c, sheetCol * c + c, sheetRow * c + c});
+        w.DrawHexCell(x, y, slot, sheetCol * c, sheetRow * c);
     }
     // Asks the processor for the unit records a hex further along the row will read: the units
     // of a full view lie far apart in memory and would otherwise be waited for one by one.
     static void Prefetch(const BRPCMapWindow& w, int col, int row) {
         if (!w.game_.IsOnMap(col, row)) return;
         const BRPCHexCell& cell = w.game_.CellAt(col, row);
-        for (int i = 0; i < 5; ++i) {
+        for (unsigned m = ListsOf(cell); m; m &= m - 1) {
+            const int i = __builtin_ctz(m);
             const uint16_t word = cell.list[i];
-            if (word == 0) continue;
             if (const BRPCTroop* t = w.TroopAt(word >= 100 ? word : word - 1, cell.index[i])) {
                 __builtin_prefetch(t);
                 __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(BRPCTroop) - 1);
             }
         }
     }
+};
+
+// What the plain hexes of one view share: their two sheets as the run gives them and the view's size.
+struct BRPCMapWindow::PlainCells {
+    kwCCellRun* run = nullptr;
+    uint64_t generation = 0;
+    const DirectSheet* sheet[2] = {};  // clear, fogged
+    int slot[2] = {};
+    uint64_t tileSlots = 0;  // a bit for each sheet whose cells a tile can hold: direct, keyed on black
+    int c = 0, frameRow = 0, viewW = 0, viewH = 0;
+};
+
+// A unit a hex may draw, its record and its weapon looked up once.
+struct BRPCMapWindow::TroopDraw {
+    int list = -1, index = -1;
+    const BRPCTroop* troop = nullptr;
+    const BRPCWeapon* weapon = nullptr;
+    int layer = -1;  // -1 without a record
 };
 
 const BRPCTroop* BRPCMapWindow::TroopAt(int list, int index) const {
@@ -87,13 +115,42 @@ const BRPCTroop* BRPCMapWindow::TroopAt(int list, int index) const {
 
 // ---- Sprites ---------------------------------------------------------------------------------
 
+// A whole cell of a sheet at the hex's corner (x, y), the cell size of the hex: while a view
+// gathers a hex that a tile can hold, the cell is kept as its code alone.
+BRK_MAP_HOT void BRPCMapWindow::DrawHexCell(int x, int y, int slot, int left, int top) {
+    const int c = tileSize_, n = pendingCount_;
+    if (quickTile_ && x == tileX_ && y == tileY_ && unsigned(slot) < unsigned(S::Count) &&
+        ((plain_->tileSlots >> slot) & 1) && n < BRPCHexTileCache::kMaxCells && unsigned(left) < 4096u &&
+        unsigned(top) < 4096u && left + c <= sheetSize_[slot][0] && top + c <= sheetSize_[slot][1]) {
+        codes_[n] = BRPCHexTileCache::PackCell(slot, left, top, c, c, 0, 0);
+        pendingCount_ = n + 1;
+        return;
+    }
+    const int size = plain_ ? plain_->c : CellSize();
+    DrawSprite(x, y, slot, RECT{left, top, left + size, top + size});
+}
+
 void BRPCMapWindow::DrawSprite(int x, int y, int slot, const RECT& src) {
     if (!display_ || slot < 0 || slot >= S::Count) return;
     // A cell outside its sheet (a picture number from a file) draws nothing.
     const auto& size = sheetSize_[slot];
     if (src.left < 0 || src.top < 0 || src.right > size[0] || src.bottom > size[1]) return;
     if (gathering_) {
-        if (pendingCount_ == BRPCHexTileCache::kMaxCells) {
+        const int n = pendingCount_;
+        if (quickTile_) {
+            // A cell a tile holds lies in the hex's square and comes from a sheet keyed on black;
+            // such cells are kept as their codes alone.
+            const int w = src.right - src.left, h = src.bottom - src.top, dx = x - tileX_, dy = y - tileY_;
+            const uint64_t code = BRPCHexTileCache::CellCode(slot, src.left, src.top, w, h, dx, dy);
+            if (n < BRPCHexTileCache::kMaxCells && code != BRPCHexTileCache::kNoCode &&
+                ((plain_->tileSlots >> slot) & 1) && dx + w <= tileSize_ && dy + h <= tileSize_) {
+                codes_[n] = code;
+                pendingCount_ = n + 1;
+                return;
+            }
+            UnpackCodes(n);
+        }
+        if (n == BRPCHexTileCache::kMaxCells) {
             // More cells than a tile keeps: the hex is drawn cell by cell from here on.
             gathering_ = false;
             for (int i = 0; i < pendingCount_; ++i)
@@ -102,7 +159,8 @@ void BRPCMapWindow::DrawSprite(int x, int y, int slot, const RECT& src) {
             DrawCellNow(x, y, slot, src);
             return;
         }
-        pending_[pendingCount_++] = PendingCell{x, y, slot, src};
+        pending_[n] = PendingCell{x, y, slot, src};
+        pendingCount_ = n + 1;
         return;
     }
     DrawCellNow(x, y, slot, src);
@@ -161,6 +219,10 @@ void BRPCMapWindow::EndHexTile() {
     const int n = pendingCount_;
     pendingCount_ = 0;
     if (n == 0) return;
+    if (quickTile_) {
+        if (n > 1 && QuickHexTile(n)) return;
+        UnpackCodes(n);
+    }
     if (n > 1 && DrawHexTile(n)) return;
     for (int i = 0; i < n; ++i) DrawCellNow(pending_[i].x, pending_[i].y, pending_[i].slot, pending_[i].src);
 }
@@ -175,6 +237,39 @@ void BRPCMapWindow::CopyToView(const dd::CellBatch::Direct& d, int x, int y, con
     if (x1 <= x0 || y1 <= y0) return;
     d.copy(d.dst + y0 * d.dstStride + x0, d.dstStride, src + (y0 - y) * srcStride + (x0 - x), srcStride,
            x1 - x0, y1 - y0, key);
+}
+
+// The first n gathered cells, kept as codes, as cells: the hex goes on cell by cell.
+void BRPCMapWindow::UnpackCodes(int n) {
+    quickTile_ = false;
+    for (int i = 0; i < n; ++i) {
+        const BRPCHexTileCache::Cell k = BRPCHexTileCache::CellOf(codes_[i]);
+        pending_[i] = PendingCell{tileX_ + k.dx, tileY_ + k.dy, k.slot,
+                                  RECT{k.left, k.top, k.left + k.width, k.top + k.height}};
+    }
+}
+
+// A kept tile of the gathered cells found by the codes made as they came; false where there is
+// none yet or the run's batch has changed (DrawHexTile then decides).
+bool BRPCMapWindow::QuickHexTile(int n) {
+    const PlainCells& p = *plain_;
+    if (!p.sheet[0] || p.run->Generation() != p.generation || tiles_.CellSize() != p.c) return false;
+    if (hexTiles_.empty()) hexTiles_.assign(size_t(kMaxMapHexes), -1);
+    int32_t& kept = hexTiles_[size_t(tileHex_)];
+    const uint32_t* tile = tiles_.TileIf(kept, codes_.data(), n);
+    if (!tile) {
+        kept = tiles_.Number(codes_.data(), n);
+        if (kept < 0) return false;
+        tile = tiles_.Pixels(kept);
+    }
+    static const uint32_t kBlack = 0;
+    const dd::CellBatch::Direct& k = p.sheet[0]->cells;
+    const int c = p.c, x = tileX_, y = tileY_;
+    if (x >= 0 && y >= 0 && x + c <= p.viewW && y + c <= p.viewH)
+        k.copy(k.dst + y * k.dstStride + x, k.dstStride, tile, c, c, c, &kBlack);
+    else
+        CopyToView(k, x, y, tile, c, c, c, &kBlack);
+    return true;
 }
 
 // The tile of the gathered cells over the view where its cells would fall. Every cell lies
@@ -259,22 +354,13 @@ void BRPCMapWindow::DrawSmallMark(int x, int y, int which) {
 // ---- Full redraw and single hexes ------------------------------------------------------------
 
 // A hex of its terrain alone, most of a map, is one cell: none of its other layers has work.
-bool BRPCMapWindow::IsPlainHex(const HexRules& rules, const BRPCTerrainCell& terrain, const BRPCHexCell& cell,
-                               uint16_t marks, const BRPCLand& land) {
-    const bool troops = (cell.list[0] | cell.list[1] | cell.list[2] | cell.list[3] | cell.list[4]) != 0;
+BRK_MAP_HOT bool BRPCMapWindow::IsPlainHex(const HexRules& rules, const BRPCTerrainCell& terrain,
+                                           const BRPCHexCell& cell, unsigned lists, uint16_t marks,
+                                           const BRPCLand& land) {
     return !rules.zones && marks == 0 && cell.building == 0 && (cell.coast & 0x3F) == 0 &&
-           terrain.river == 0 && terrain.road == 0 && !troops && land.kind != kLandRiver &&
+           terrain.river == 0 && terrain.road == 0 && lists == 0 && land.kind != kLandRiver &&
            land.kind != kLandDeepRiver && land.kind != kLandFrozenRiver;
 }
-
-// What the plain hexes of one view share: their two sheets as the run gives them and the view's size.
-struct BRPCMapWindow::PlainCells {
-    kwCCellRun* run = nullptr;
-    uint64_t generation = 0;
-    const DirectSheet* sheet[2] = {};  // clear, fogged
-    int slot[2] = {};
-    int c = 0, frameRow = 0, viewW = 0, viewH = 0;
-};
 
 BRPCMapWindow::PlainCells BRPCMapWindow::PreparePlainCells() {
     PlainCells p;
@@ -284,6 +370,12 @@ BRPCMapWindow::PlainCells BRPCMapWindow::PreparePlainCells() {
     for (int fog = 0; fog < 2; ++fog) {
         p.slot[fog] = S::LandBase + (p.c == 32) + (fog ? S::Fogged : 0);
         p.sheet[fog] = DirectFor(p.slot[fog]);
+    }
+    static_assert(S::Count <= 64);
+    for (int slot = 0; slot < S::Count; ++slot) {
+        if (slot == S::Save1 || slot == S::Save2 || slot == S::Save7 || sheetSize_[slot][0] <= 0) continue;
+        const DirectSheet* d = DirectFor(slot);
+        if (d && d->cells.keyed && d->cells.key == 0) p.tileSlots |= uint64_t{1} << slot;
     }
     p.run = t_openRun.run;
     p.generation = p.run->Generation();
@@ -484,10 +576,12 @@ void BRPCMapWindow::DrawHexWith(const HexRules& rules, int x, int y, int col, in
     const BRPCHexCell& cell = game_.CellAt(col, row);
     const uint16_t marks = game_.MarkAt(col, row);
     const BRPCLand& land = game_.GetLand(terrain.terrain);
-    if (IsPlainHex(rules, terrain, cell, marks, land)) {
+    const int c = plain_ ? plain_->c : CellSize();
+    const unsigned lists = ListsOf(cell);
+    if (IsPlainHex(rules, terrain, cell, lists, marks, land)) {
         const bool fogged = IsHexFoggedWith(rules, col, row);
         if (plain_ && DrawPlainCell(*plain_, fogged, x, y, terrain.picture)) return;
-        const int c = CellSize(), picture = terrain.picture, frameRow = game_.hexFrame ? 1 : 0;
+        const int picture = terrain.picture, frameRow = game_.hexFrame ? 1 : 0;
         const int slot = S::LandBase + (c == 32) + (fogged ? S::Fogged : 0);
         DrawSprite(x, y, slot, RECT{picture * c, frameRow * c, picture * c + c, frameRow * c + c});
         return;
@@ -497,18 +591,22 @@ void BRPCMapWindow::DrawHexWith(const HexRules& rules, int x, int y, int col, in
                     y,
                     col,
                     row,
-                    CellSize() == 32,
+                    c == 32,
+                    c,
                     IsHexFoggedWith(rules, col, row),
                     marks,
                     terrain,
                     cell,
-                    game_.BuildingOnHex(col, row),
+                    lists,
+                    cell.building ? game_.BuildingOnHex(col, row) : nullptr,
                     land};
     // Within a run the hex's cells are gathered and drawn as one tile.
     const bool gather = !gathering_ && t_openRun.run && t_openRun.display == display_.get();
     if (gather) {
         gathering_ = true;
-        tileX_ = x, tileY_ = y, tileSize_ = CellSize();
+        tileX_ = x, tileY_ = y, tileSize_ = c;
+        quickTile_ = plain_ != nullptr;
+        tileHex_ = game_.HexIndex(col, row);
     }
     DrawTerrainLayer(h);
     // The layers a hex mostly lacks are left out here, before any of their work.
@@ -516,8 +614,7 @@ void BRPCMapWindow::DrawHexWith(const HexRules& rules, int x, int y, int col, in
     if (terrain.road != 0 && !h.building) DrawRoadLayer(h);
     if (h.building) DrawBuildingLayer(h);
     if (rules.zones || (h.marks & kHexMarkPath)) DrawZoneLayer(h);
-    if ((h.marks & (kHexMarkDrawActing | kHexMarkActingMissile)) || h.cell.list[0] != 0 ||
-        (rules.stack && std::any_of(h.cell.list + 1, h.cell.list + 5, [](uint16_t l) { return l != 0; })))
+    if ((h.marks & (kHexMarkDrawActing | kHexMarkActingMissile)) || (lists & (rules.stack ? 31u : 1u)))
         DrawTroopLayer(h);
     if (h.marks & (kHexMarkRange | kHexMarkFastBand | kHexMarkIntercept | kHexMarkTarget | kHexMarkHighlight))
         DrawMarkLayer(h);
@@ -530,7 +627,7 @@ bool BRPCMapWindow::IsHexFogged(int col, int row) const {
     return IsHexFoggedWith(CurrentHexRules(), col, row);
 }
 
-bool BRPCMapWindow::IsHexFoggedWith(const HexRules& rules, int col, int row) const {
+BRK_MAP_HOT bool BRPCMapWindow::IsHexFoggedWith(const HexRules& rules, int col, int row) const {
     if (!rules.fog) return false;
     const int viewer = rules.viewer;
     if (viewer >= 8) return true;
@@ -541,7 +638,7 @@ bool BRPCMapWindow::IsHexFoggedWith(const HexRules& rules, int col, int row) con
 
 // ---- Layers ----------------------------------------------------------------------------------
 
-void BRPCMapWindow::DrawTerrainLayer(const HexDraw& h) {
+BRK_MAP_HOT void BRPCMapWindow::DrawTerrainLayer(const HexDraw& h) {
     const int z = h.z, fog = h.fogged ? S::Fogged : 0, frameRow = game_.hexFrame ? 1 : 0;
     int picture = h.terrain.picture;
     if (h.land.kind == kLandRiver || h.land.kind == kLandDeepRiver)
@@ -571,7 +668,7 @@ void BRPCMapWindow::DrawRiverLayer(const HexDraw& h) {
     h.Cell(*this, S::Road + h.z, t.river, r);
 }
 
-void BRPCMapWindow::DrawRoadLayer(const HexDraw& h) {
+BRK_MAP_HOT void BRPCMapWindow::DrawRoadLayer(const HexDraw& h) {
     const BRPCTerrainCell& t = h.terrain;
     if (t.road == 0 || h.building || t.terrain == game_.GetPillboxLand()) return;
     h.Cell(*this, S::Road + h.z, t.road, (game_.hexFrame ? 4 : 0) + (h.fogged ? 8 : 0));
@@ -641,33 +738,40 @@ void BRPCMapWindow::DrawZoneLayer(const HexDraw& h) {
     if (h.marks & kHexMarkPath) h.Cell(*this, S::Effect + h.z, 8, 0);
 }
 
-bool BRPCMapWindow::MaySee(int list, int index) const { return MaySeeWith(CurrentHexRules(), list, index); }
-
-bool BRPCMapWindow::MaySeeWith(const HexRules& rules, int list, int index) const {
-    if (!rules.fog) return true;
-    const int viewer = rules.viewer;
-    return viewer < 8 && TroopAt(list, index) && game_.IsTroopSeenBy(viewer, list, index);
+bool BRPCMapWindow::MaySee(int list, int index) const {
+    return MaySeeWith(CurrentHexRules(), TroopDrawOf(list, index));
 }
 
-void BRPCMapWindow::DrawTroopLayer(const HexDraw& h) {
+BRK_MAP_HOT bool BRPCMapWindow::MaySeeWith(const HexRules& rules, const TroopDraw& u) const {
+    if (!rules.fog) return true;
+    return rules.viewer < 8 && u.troop && game_.IsTroopSeenBy(rules.viewer, u.list, u.index);
+}
+
+BRK_MAP_HOT BRPCMapWindow::TroopDraw BRPCMapWindow::TroopDrawOf(int list, int index) const {
+    TroopDraw u{list, index, TroopAt(list, index)};
+    if (u.troop) {
+        u.weapon = &game_.TroopWeapon(*u.troop);
+        u.layer = u.weapon->GetLayer();
+    }
+    return u;
+}
+
+BRK_MAP_HOT void BRPCMapWindow::DrawTroopLayer(const HexDraw& h) {
     const uint8_t shown = game_.troopLayersShown;
-    const bool stack = h.rules.stack;
+    const HexRules& rules = h.rules;
+    const bool stack = rules.stack;
     const uint16_t marks = h.marks;
     const BRPCHexCell& cell = h.cell;
-    const int x = h.x, y = h.y;
     bool present[5] = {};
-    auto layerOf = [&](int list, int index) {
-        const BRPCTroop* t = TroopAt(list, index);
-        return t ? game_.TroopWeapon(*t).GetLayer() : -1;
-    };
     auto setPresent = [&](int layer, bool on) {
         if (layer >= 0 && layer < 5) present[layer] = on;
     };
+    auto maySee = [&](const TroopDraw& u) { return MaySeeWith(rules, u); };
     const bool battle = (marks & kHexMarkBattle) != 0;
     auto isHidden = [&](int list, int index) {
         return battle && list == game_.battleHexAttacker && index == game_.battleHexDefender;
     };
-    int drawList = -1, drawIndex = -1;
+    TroopDraw draw;
     if (marks & (kHexMarkDrawActing | kHexMarkActingMissile)) {
         const int list = game_.actingList + ((marks & kHexMarkActingMissile) ? 100 : 0),
                   index = game_.actingIndex;
@@ -675,34 +779,34 @@ void BRPCMapWindow::DrawTroopLayer(const HexDraw& h) {
             for (int i = 0; i < 5; ++i) {
                 if (!(shown & (1 << i)) || cell.list[i] == 0) continue;
                 const BRPCHexTroop t = MakeHexTroop(cell.list[i], cell.index[i]);
-                if ((t.list != list || t.index != index) && MaySeeWith(h.rules, t.list, t.index))
+                if ((t.list != list || t.index != index) && maySee(TroopDrawOf(t.list, t.index)))
                     present[i] = true;
             }
+        const TroopDraw acting = TroopDrawOf(list, index);
         if (isHidden(list, index)) {
-            setPresent(layerOf(list, index), false);
+            setPresent(acting.layer, false);
         } else {
-            setPresent(layerOf(list, index), true);
-            drawList = list, drawIndex = index;
+            setPresent(acting.layer, true);
+            draw = acting;
         }
     } else {
         const bool leaveActing = (marks & kHexMarkLeaveActing) != 0;
-        for (int i = 0; i < (stack ? 5 : 1); ++i) {
-            if (cell.list[i] == 0) continue;
+        for (unsigned m = h.lists & (stack ? 31u : 1u); m; m &= m - 1) {
+            const int i = __builtin_ctz(m);
             const BRPCHexTroop t = MakeHexTroop(cell.list[i], cell.index[i]);
             if (leaveActing && t.list == game_.actingList && t.index == game_.actingIndex) continue;
-            if (!MaySeeWith(h.rules, t.list, t.index) || isHidden(t.list, t.index)) continue;
-            const int layer = layerOf(t.list, t.index);
-            if (layer < 0 || layer >= 5 || !(shown & (1 << layer))) continue;
-            if (drawList < 0) drawList = t.list, drawIndex = t.index;
-            setPresent(stack ? i : layer, true);
+            const TroopDraw u = TroopDrawOf(t.list, t.index);
+            if (!maySee(u) || isHidden(t.list, t.index)) continue;
+            if (u.layer < 0 || u.layer >= 5 || !(shown & (1 << u.layer))) continue;
+            if (draw.list < 0) draw = u;
+            setPresent(stack ? i : u.layer, true);
         }
-        if (drawList < 0) return;
+        if (draw.list < 0) return;
     }
     const bool big = h.z != 0;
-    if (drawList >= 0) {
-        DrawTroop(x, y, drawList, drawIndex);
-        const int layer = layerOf(drawList, drawIndex);
-        if ((layer == 3 || layer == 4) && h.building && h.land.kind == kLandBridge) {
+    if (draw.list >= 0) {
+        DrawTroop(h, draw);
+        if ((draw.layer == 3 || draw.layer == 4) && h.building && h.land.kind == kLandBridge) {
             DrawBridge(h);
             DrawZoneLayer(h);
         }
@@ -710,24 +814,25 @@ void BRPCMapWindow::DrawTroopLayer(const HexDraw& h) {
     if (big)
         for (int i = 0; i < 5; ++i)
             if (present[i])
-                DrawSprite(x + 22 + 5 * (i / 3), y + 8 + 5 * (i % 3), S::Layers,
+                DrawSprite(h.x + 22 + 5 * (i / 3), h.y + 8 + 5 * (i % 3), S::Layers,
                            RECT{5 * i, 0, 5 * i + 5, 5});
 }
 
-void BRPCMapWindow::DrawTroop(int x, int y, int list, int index) {
-    const BRPCTroop* t = TroopAt(list, index);
+BRK_MAP_HOT void BRPCMapWindow::DrawTroop(const HexDraw& h, const TroopDraw& u) {
+    const BRPCTroop* t = u.troop;
     if (!t || !t->InUse()) return;
-    const BRPCWeapon& w = game_.TroopWeapon(*t);
-    const bool big = CellSize() == 32;
+    const BRPCWeapon& w = *u.weapon;
+    const bool big = h.z != 0;
     const bool acted = (t->flags & kTroopActed) != 0;
     const int p = big ? w.icon : w.icon16;
-    const int side = list >= 100 ? list - 100 : list;
+    const int side = u.list >= 100 ? u.list - 100 : u.list;
+    const int x = h.x, y = h.y;
     if (p < 100) {
         // Pictures 64-99 would fall into the next side's columns: they draw nothing.
         if (p >= 64 || side < 0 || side > 8) return;
-        DrawCell(x, y, big ? S::Unit32 : (acted ? S::Unit16Acted : S::Unit16), 4 * side + p / 16, p % 16);
+        h.Cell(*this, big ? S::Unit32 : (acted ? S::Unit16Acted : S::Unit16), 4 * side + p / 16, p % 16);
     } else {
-        DrawCell(x, y, big ? S::Civ32 : (acted ? S::Civ16Acted : S::Civ16), p - 100, 0);
+        h.Cell(*this, big ? S::Civ32 : (acted ? S::Civ16Acted : S::Civ16), p - 100, 0);
     }
     if (!big) return;
     if (game_.Settings().mapOnTroopNum) DrawNumber(x, y + 11, t->GetDisplayStrength(w));

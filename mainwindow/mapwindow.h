@@ -227,9 +227,11 @@ private:
     HexRules CurrentHexRules() const;
     void DrawHexWith(const HexRules& rules, int x, int y, int col, int row);
     bool IsHexFoggedWith(const HexRules& rules, int col, int row) const;
-    bool MaySeeWith(const HexRules& rules, int list, int index) const;
+    struct TroopDraw;
+    TroopDraw TroopDrawOf(int list, int index) const;
+    bool MaySeeWith(const HexRules& rules, const TroopDraw& unit) const;
     static bool IsPlainHex(const HexRules& rules, const BRPCTerrainCell& terrain, const BRPCHexCell& cell,
-                           uint16_t marks, const BRPCLand& land);
+                           unsigned lists, uint16_t marks, const BRPCLand& land);
     struct PlainCells;
     PlainCells PreparePlainCells();
     bool DrawPlainCell(const PlainCells& p, bool fogged, int x, int y, int picture);
@@ -237,11 +239,14 @@ private:
     struct HexDraw;                      // what one hex's layers read, looked up once
     struct DirectSheet;
     const DirectSheet* DirectFor(int slot);
+    void DrawHexCell(int x, int y, int slot, int left, int top);
     void DrawCellNow(int x, int y, int slot, const w32::RECT& src);
     void EmitSprite(int x, int y, int slot, const w32::RECT& src);
     void CopyToView(const w32::dd::CellBatch::Direct& d, int x, int y, const uint32_t* src,
                     ptrdiff_t srcStride, int w, int h, const uint32_t* key);
     void EndHexTile();
+    void UnpackCodes(int count);
+    bool QuickHexTile(int count);
     bool DrawHexTile(int count);
     void DrawTerrainLayer(const HexDraw& h);
     void DrawRiverLayer(const HexDraw& h);
@@ -250,7 +255,7 @@ private:
     void DrawBridge(const HexDraw& h);
     void DrawZoneLayer(const HexDraw& h);
     void DrawTroopLayer(const HexDraw& h);
-    void DrawTroop(int x, int y, int list, int index);
+    void DrawTroop(const HexDraw& h, const TroopDraw& t);
     void DrawNumber(int x, int y, int n);
     void DrawSmallMark(int x, int y, int which);
     void DrawMarkLayer(const HexDraw& h);
@@ -319,6 +324,13 @@ private:
     std::array<PendingCell, BRPCHexTileCache::kMaxCells> pending_{};
     int pendingCount_ = 0;
     bool gathering_ = false;
+    // Within a view a hex's cells are kept as their codes while every cell so far can be part
+    // of a tile (quickTile_).
+    std::array<uint64_t, BRPCHexTileCache::kMaxCells> codes_{};
+    bool quickTile_ = false;
+    // The number of the tile each map hex was last drawn from: found again without the search.
+    std::vector<int32_t> hexTiles_;
+    int tileHex_ = -1;  // the map hex being gathered
     int tileX_ = 0, tileY_ = 0, tileSize_ = 0;
     BRPCHexTileCache tiles_;
     w32::RECT view_{0, 0, 0, 0};
