@@ -4,6 +4,8 @@
 // strip that comes in), each beside a plain copy of the view's bytes in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -111,6 +113,20 @@ Scene& TheScene() {
     return scene;
 }
 
+// Runs one step per iteration and reports, beside the mean, the fastest step in microseconds:
+// on a shared machine the mean carries the neighbours' load and the fastest does not.
+template <typename Step>
+void TimeSteps(benchmark::State& state, Step&& step) {
+    using Clock = std::chrono::steady_clock;
+    double best = 1e300;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        step();
+        best = std::min(best, std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    state.counters["fastest_us"] = best;
+}
+
 int64_t ViewBytes(BRPCMapWindow* map) { return int64_t{map->ViewRect().right} * map->ViewRect().bottom * 4; }
 
 // range(0): 1 = 16-pixel zoom; range(1): 1 = roads and units too.
@@ -119,10 +135,10 @@ void BM_MapFullRepaint(benchmark::State& state) {
     if (!s.ok) return state.SkipWithError("build the maps and assets targets first");
     s.Fill(state.range(1) != 0);
     BRPCMapWindow* map = s.Open(state.range(0) != 0);
-    for (auto _ : state) {
+    TimeSteps(state, [&] {
         s.game->DirtyHexes()->MarkAll();
         map->DrawView();
-    }
+    });
     state.SetBytesProcessed(state.iterations() * ViewBytes(map));
 }
 BENCHMARK(BM_MapFullRepaint)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
@@ -145,10 +161,10 @@ void BM_MapOneHexScroll(benchmark::State& state) {
     s.Fill(true);
     BRPCMapWindow* map = s.Open(state.range(0) != 0);
     int col = 10;
-    for (auto _ : state) {
+    TimeSteps(state, [&] {
         col = col == 10 ? 11 : 10;
         map->ScrollTo(PackHexParam(col, 10));
-    }
+    });
     state.SetBytesProcessed(state.iterations() * ViewBytes(map));
 }
 BENCHMARK(BM_MapOneHexScroll)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -156,10 +172,10 @@ BENCHMARK(BM_MapOneHexScroll)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // The yardstick: a plain copy of an 800 x 600 view's bytes.
 void BM_MapPlainCopy(benchmark::State& state) {
     std::vector<uint32_t> src(size_t(kViewW) * kViewH, 0x12345678), dst(src.size());
-    for (auto _ : state) {
+    TimeSteps(state, [&] {
         std::memcpy(dst.data(), src.data(), src.size() * 4);
         benchmark::ClobberMemory();
-    }
+    });
     state.SetBytesProcessed(state.iterations() * int64_t{kViewW} * kViewH * 4);
 }
 BENCHMARK(BM_MapPlainCopy)->Unit(benchmark::kMicrosecond);

@@ -156,17 +156,13 @@ void BRPCMasterData::CheckWeaponReferences() {
     }
 }
 
-const BRPCLand& BRPCMasterData::GetLand(int i) const {
-    return i >= 0 && i < GetLandCount() ? lands_[i] : kEmptyLand;
-}
+const BRPCLand& BRPCMasterData::EmptyLand() { return kEmptyLand; }
 
 const BRPCWeaponType& BRPCMasterData::GetWeaponType(int i) const {
     return i >= 0 && i < GetWeaponTypeCount() ? weaponTypes_[i] : kEmptyWeaponType;
 }
 
-const BRPCWeapon& BRPCMasterData::GetWeapon(int i) const {
-    return i >= 0 && i < GetWeaponCount() ? weapons_[i] : kEmptyWeapon;
-}
+const BRPCWeapon& BRPCMasterData::EmptyWeapon() { return kEmptyWeapon; }
 
 const BRPCWeapon* BRPCMasterData::GetTransformWeapon(const BRPCWeapon& w) const {
     return w.transformTo != 0 && w.transformTo <= weapons_.size() ? &weapons_[w.transformTo - 1] : nullptr;

@@ -54,11 +54,16 @@ public:
 
     // ---- Terrain and weapons --------------------------------------------------------------
     int GetLandCount() const { return static_cast<int>(lands_.size()); }
-    const BRPCLand& GetLand(int i) const;  // an empty record outside the list
+    // An empty record outside the list; inline, as the map asks for a hex's terrain by the thousand.
+    const BRPCLand& GetLand(int i) const {
+        return i >= 0 && i < GetLandCount() ? lands_[size_t(i)] : EmptyLand();
+    }
     int GetWeaponTypeCount() const { return static_cast<int>(weaponTypes_.size()); }
     const BRPCWeaponType& GetWeaponType(int i) const;
     int GetWeaponCount() const { return static_cast<int>(weapons_.size()); }
-    const BRPCWeapon& GetWeapon(int i) const;
+    const BRPCWeapon& GetWeapon(int i) const {
+        return i >= 0 && i < GetWeaponCount() ? weapons_[size_t(i)] : EmptyWeapon();
+    }
     // The weapon a weapon transforms into, or null.
     const BRPCWeapon* GetTransformWeapon(const BRPCWeapon& w) const;
     // Movement cost of a terrain for a movement type, with a road on the hex: the road's cost
@@ -135,6 +140,8 @@ private:
 
     std::string dataFolder_;
     std::string lastLoadError_;
+    static const BRPCLand& EmptyLand();
+    static const BRPCWeapon& EmptyWeapon();
     std::vector<BRPCLand> lands_;
     std::vector<BRPCWeaponType> weaponTypes_;
     std::vector<BRPCWeapon> weapons_;

@@ -87,6 +87,17 @@ public:
         const size_t n = Bit(c, r);
         return (bits_[n / 8] >> (n % 8)) & 1u;
     }
+    // Whether the hex was marked, leaving it marked or not as keep says; off-grid hexes answer
+    // true and stay as they are.
+    bool Take(int c, int r, bool keep) {
+        if (!Inside(c, r)) return true;
+        const size_t n = Bit(c, r);
+        uint8_t& byte = bits_[n / 8];
+        const uint8_t bit = static_cast<uint8_t>(1u << (n % 8));
+        const bool was = (byte & bit) != 0;
+        byte = keep ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
+        return was;
+    }
     // Mark of columns [c0, c1) of row r, the part on the grid.
     void MarkRow(int r, int c0, int c1);
     // Sets every byte and returns the byte count.

@@ -22,8 +22,15 @@ public:
     }
     // The code of values already known to fit.
     static uint64_t PackCell(int slot, int left, int top, int width, int height, int dx, int dy) {
-        return uint64_t(slot) | uint64_t(left) << 6 | uint64_t(top) << 18 | uint64_t(width - 1) << 30 |
-               uint64_t(height - 1) << 35 | uint64_t(dx) << 40 | uint64_t(dy) << 46;
+        return PackAt(slot, left, top, PlaceBits(width, height, dx, dy));
+    }
+    // The same in two steps, for the many cells of one size and place.
+    static uint64_t PlaceBits(int width, int height, int dx, int dy) {
+        return uint64_t(width - 1) << 30 | uint64_t(height - 1) << 35 | uint64_t(dx) << 40 |
+               uint64_t(dy) << 46;
+    }
+    static uint64_t PackAt(int slot, int left, int top, uint64_t placeBits) {
+        return placeBits | uint64_t(slot) | uint64_t(left) << 6 | uint64_t(top) << 18;
     }
     struct Cell {
         int slot, left, top, width, height, dx, dy;

@@ -70,7 +70,7 @@ struct BRPCMapWindow::HexDraw {
 
     // A cell of a sheet at the hex, the cell size taken from the zoom the hex was looked up in.
     void Cell(BRPCMapWindow& w, int slot, int sheetCol, int sheetRow) const {
-        w.DrawHexCell(x, y, slot, sheetCol * c, sheetRow * c);
+        w.DrawHexCell(x, y, c, slot, sheetCol * c, sheetRow * c);
     }
     // Asks the processor for the unit records a hex further along the row will read: the units
     // of a full view lie far apart in memory and would otherwise be waited for one by one.
@@ -95,6 +95,9 @@ struct BRPCMapWindow::PlainCells {
     const DirectSheet* sheet[2] = {};  // clear, fogged
     int slot[2] = {};
     uint64_t tileSlots = 0;  // a bit for each sheet whose cells a tile can hold: direct, keyed on black
+    // For those sheets, the end of the corners of whole cells a code can hold (0 for the others).
+    std::array<unsigned, S::Count> tileLeftEnd{}, tileTopEnd{};
+    uint64_t wholeCell = 0;  // the code's bits of a whole cell at the hex's corner
     int c = 0, frameRow = 0, viewW = 0, viewH = 0;
 };
 
@@ -115,19 +118,18 @@ const BRPCTroop* BRPCMapWindow::TroopAt(int list, int index) const {
 
 // ---- Sprites ---------------------------------------------------------------------------------
 
-// A whole cell of a sheet at the hex's corner (x, y), the cell size of the hex: while a view
-// gathers a hex that a tile can hold, the cell is kept as its code alone.
-BRK_MAP_HOT void BRPCMapWindow::DrawHexCell(int x, int y, int slot, int left, int top) {
-    const int c = tileSize_, n = pendingCount_;
-    if (quickTile_ && x == tileX_ && y == tileY_ && unsigned(slot) < unsigned(S::Count) &&
-        ((plain_->tileSlots >> slot) & 1) && n < BRPCHexTileCache::kMaxCells && unsigned(left) < 4096u &&
-        unsigned(top) < 4096u && left + c <= sheetSize_[slot][0] && top + c <= sheetSize_[slot][1]) {
-        codes_[n] = BRPCHexTileCache::PackCell(slot, left, top, c, c, 0, 0);
+// A whole cell (c pixels square) of a sheet at the hex's corner (x, y): while a view gathers a
+// hex that a tile can hold, the cell is kept as its code alone.
+BRK_MAP_HOT void BRPCMapWindow::DrawHexCell(int x, int y, int c, int slot, int left, int top) {
+    const int n = pendingCount_;
+    // (x, y) is the corner of the hex being gathered, so the cell lies at (0, 0) of its tile.
+    if (quickTile_ && unsigned(slot) < unsigned(S::Count) && n < BRPCHexTileCache::kMaxCells &&
+        unsigned(left) < plain_->tileLeftEnd[slot] && unsigned(top) < plain_->tileTopEnd[slot]) {
+        codes_[n] = BRPCHexTileCache::PackAt(slot, left, top, plain_->wholeCell);
         pendingCount_ = n + 1;
         return;
     }
-    const int size = plain_ ? plain_->c : CellSize();
-    DrawSprite(x, y, slot, RECT{left, top, left + size, top + size});
+    DrawSprite(x, y, slot, RECT{left, top, left + c, top + c});
 }
 
 void BRPCMapWindow::DrawSprite(int x, int y, int slot, const RECT& src) {
@@ -239,6 +241,17 @@ void BRPCMapWindow::CopyToView(const dd::CellBatch::Direct& d, int x, int y, con
            x1 - x0, y1 - y0, key);
 }
 
+// A cell of the view's size at (x, y) of the view: straight by the kernel where it lies wholly
+// inside, else clipped.
+void BRPCMapWindow::CopyWholeCell(const PlainCells& p, const dd::CellBatch::Direct& k, int x, int y,
+                                  const uint32_t* src, ptrdiff_t srcStride, const uint32_t* key) {
+    const int c = p.c;
+    if (x >= 0 && y >= 0 && x + c <= p.viewW && y + c <= p.viewH)
+        k.copy(k.dst + y * k.dstStride + x, k.dstStride, src, srcStride, c, c, key);
+    else
+        CopyToView(k, x, y, src, srcStride, c, c, key);
+}
+
 // The first n gathered cells, kept as codes, as cells: the hex goes on cell by cell.
 void BRPCMapWindow::UnpackCodes(int n) {
     quickTile_ = false;
@@ -263,12 +276,7 @@ bool BRPCMapWindow::QuickHexTile(int n) {
         tile = tiles_.Pixels(kept);
     }
     static const uint32_t kBlack = 0;
-    const dd::CellBatch::Direct& k = p.sheet[0]->cells;
-    const int c = p.c, x = tileX_, y = tileY_;
-    if (x >= 0 && y >= 0 && x + c <= p.viewW && y + c <= p.viewH)
-        k.copy(k.dst + y * k.dstStride + x, k.dstStride, tile, c, c, c, &kBlack);
-    else
-        CopyToView(k, x, y, tile, c, c, c, &kBlack);
+    CopyWholeCell(p, p.sheet[0]->cells, tileX_, tileY_, tile, p.c, &kBlack);
     return true;
 }
 
@@ -355,10 +363,10 @@ void BRPCMapWindow::DrawSmallMark(int x, int y, int which) {
 
 // A hex of its terrain alone, most of a map, is one cell: none of its other layers has work.
 BRK_MAP_HOT bool BRPCMapWindow::IsPlainHex(const HexRules& rules, const BRPCTerrainCell& terrain,
-                                           const BRPCHexCell& cell, unsigned lists, uint16_t marks,
-                                           const BRPCLand& land) {
+                                           const BRPCHexCell& cell, uint16_t marks, const BRPCLand& land) {
+    const bool troops = (cell.list[0] | cell.list[1] | cell.list[2] | cell.list[3] | cell.list[4]) != 0;
     return !rules.zones && marks == 0 && cell.building == 0 && (cell.coast & 0x3F) == 0 &&
-           terrain.river == 0 && terrain.road == 0 && lists == 0 && land.kind != kLandRiver &&
+           terrain.river == 0 && terrain.road == 0 && !troops && land.kind != kLandRiver &&
            land.kind != kLandDeepRiver && land.kind != kLandFrozenRiver;
 }
 
@@ -375,8 +383,12 @@ BRPCMapWindow::PlainCells BRPCMapWindow::PreparePlainCells() {
     for (int slot = 0; slot < S::Count; ++slot) {
         if (slot == S::Save1 || slot == S::Save2 || slot == S::Save7 || sheetSize_[slot][0] <= 0) continue;
         const DirectSheet* d = DirectFor(slot);
-        if (d && d->cells.keyed && d->cells.key == 0) p.tileSlots |= uint64_t{1} << slot;
+        if (!d || !d->cells.keyed || d->cells.key != 0) continue;
+        p.tileSlots |= uint64_t{1} << slot;
+        p.tileLeftEnd[slot] = unsigned(std::clamp(sheetSize_[slot][0] - p.c + 1, 0, 4096));
+        p.tileTopEnd[slot] = unsigned(std::clamp(sheetSize_[slot][1] - p.c + 1, 0, 4096));
     }
+    p.wholeCell = BRPCHexTileCache::PlaceBits(p.c, p.c, 0, 0);
     p.run = t_openRun.run;
     p.generation = p.run->Generation();
     if (p.sheet[0]) {
@@ -398,11 +410,7 @@ bool BRPCMapWindow::DrawPlainCell(const PlainCells& p, bool fogged, int x, int y
         return false;
     const dd::CellBatch::Direct& k = d->cells;
     const uint32_t* src = k.src + top * k.srcStride + left;
-    const uint32_t* key = k.keyed ? &k.key : nullptr;
-    if (x >= 0 && y >= 0 && x + c <= p.viewW && y + c <= p.viewH)
-        k.copy(k.dst + y * k.dstStride + x, k.dstStride, src, k.srcStride, c, c, key);
-    else
-        CopyToView(k, x, y, src, k.srcStride, c, c, key);
+    CopyWholeCell(p, k, x, y, src, k.srcStride, k.keyed ? &k.key : nullptr);
     return true;
 }
 
@@ -461,12 +469,9 @@ void BRPCMapWindow::DrawView() {
             for (int j = -1; j < cols; ++j) {
                 const int col = scrollCol_ + j, x = j * c + (r & 1) * (c / 2);
                 HexDraw::Prefetch(*this, col + kPrefetchAhead, r);
-                DrawHexWith(rules, x, y, col, r);
-                if (!dirty) continue;
-                if (x >= 0 && x + c <= W && y >= 0 && y + c <= H)
-                    dirty->Clear(col, r);
-                else
-                    dirty->Mark(col, r);
+                // A hex the view cuts is left marked, to be drawn whole when it comes into view.
+                const bool cut = x < 0 || x + c > W || y < 0 || y + c > H;
+                if (!dirty || dirty->Take(col, r, cut)) DrawMarkedHex(rules, x, y, col, r);
             }
             MarkRowDirtyOutside(r, cols);
         }
@@ -568,6 +573,11 @@ void BRPCMapWindow::DrawHex(int x, int y, int col, int row) {
 
 void BRPCMapWindow::DrawHexWith(const HexRules& rules, int x, int y, int col, int row) {
     if (game_.DirtyHexes() && !game_.DirtyHexes()->IsMarked(col, row)) return;
+    DrawMarkedHex(rules, x, y, col, row);
+}
+
+// A hex that is to be drawn: marked, or on a map without a dirty grid.
+void BRPCMapWindow::DrawMarkedHex(const HexRules& rules, int x, int y, int col, int row) {
     if (!game_.IsOnMap(col, row)) {
         DrawOffMapHex(x, y);
         return;
@@ -577,8 +587,7 @@ void BRPCMapWindow::DrawHexWith(const HexRules& rules, int x, int y, int col, in
     const uint16_t marks = game_.MarkAt(col, row);
     const BRPCLand& land = game_.GetLand(terrain.terrain);
     const int c = plain_ ? plain_->c : CellSize();
-    const unsigned lists = ListsOf(cell);
-    if (IsPlainHex(rules, terrain, cell, lists, marks, land)) {
+    if (IsPlainHex(rules, terrain, cell, marks, land)) {
         const bool fogged = IsHexFoggedWith(rules, col, row);
         if (plain_ && DrawPlainCell(*plain_, fogged, x, y, terrain.picture)) return;
         const int picture = terrain.picture, frameRow = game_.hexFrame ? 1 : 0;
@@ -586,6 +595,7 @@ void BRPCMapWindow::DrawHexWith(const HexRules& rules, int x, int y, int col, in
         DrawSprite(x, y, slot, RECT{picture * c, frameRow * c, picture * c + c, frameRow * c + c});
         return;
     }
+    const unsigned lists = ListsOf(cell);
     const HexDraw h{rules,
                     x,
                     y,

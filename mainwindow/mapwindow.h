@@ -226,12 +226,13 @@ private:
     };
     HexRules CurrentHexRules() const;
     void DrawHexWith(const HexRules& rules, int x, int y, int col, int row);
+    void DrawMarkedHex(const HexRules& rules, int x, int y, int col, int row);
     bool IsHexFoggedWith(const HexRules& rules, int col, int row) const;
     struct TroopDraw;
     TroopDraw TroopDrawOf(int list, int index) const;
     bool MaySeeWith(const HexRules& rules, const TroopDraw& unit) const;
     static bool IsPlainHex(const HexRules& rules, const BRPCTerrainCell& terrain, const BRPCHexCell& cell,
-                           unsigned lists, uint16_t marks, const BRPCLand& land);
+                           uint16_t marks, const BRPCLand& land);
     struct PlainCells;
     PlainCells PreparePlainCells();
     bool DrawPlainCell(const PlainCells& p, bool fogged, int x, int y, int picture);
@@ -239,11 +240,13 @@ private:
     struct HexDraw;                      // what one hex's layers read, looked up once
     struct DirectSheet;
     const DirectSheet* DirectFor(int slot);
-    void DrawHexCell(int x, int y, int slot, int left, int top);
+    void DrawHexCell(int x, int y, int c, int slot, int left, int top);
     void DrawCellNow(int x, int y, int slot, const w32::RECT& src);
     void EmitSprite(int x, int y, int slot, const w32::RECT& src);
     void CopyToView(const w32::dd::CellBatch::Direct& d, int x, int y, const uint32_t* src,
                     ptrdiff_t srcStride, int w, int h, const uint32_t* key);
+    void CopyWholeCell(const PlainCells& p, const w32::dd::CellBatch::Direct& k, int x, int y,
+                       const uint32_t* src, ptrdiff_t srcStride, const uint32_t* key);
     void EndHexTile();
     void UnpackCodes(int count);
     bool QuickHexTile(int count);
