@@ -104,7 +104,7 @@ TEST_F(MapLayers, UnitsAtBothZooms) {
 
 // A view draws each hex of several cells as one tile, kept for the next hex of the same cells;
 // the view equals the same hexes drawn cell by cell (outside a run of draws), at both zooms,
-// the first time and from kept tiles.
+// from kept tiles, including those a hex no longer fits.
 TEST_F(MapLayers, HexesDrawnAsTilesEqualHexesDrawnCellByCell) {
     G().RulesInForce().SetRule(17, 1);
     for (int c = 1; c < 9; ++c) {
@@ -125,7 +125,12 @@ TEST_F(MapLayers, HexesDrawnAsTilesEqualHexesDrawnCellByCell) {
         Open(small);
         Start(0, 0);  // tiles made
         G().DirtyHexes()->MarkAll();
-        map->DrawView();  // tiles found
+        map->DrawView();  // tiles found, each kept with its hex
+        // The roads of row 4 change: a hex's kept tile no longer fits it, and the tile of its
+        // new cells is another hex's or new.
+        for (int c = 1; c < 9; ++c) G().TerrainAt(c, 4).road = static_cast<uint8_t>(1 + (c + 1) % 3);
+        G().DirtyHexes()->MarkAll();
+        map->DrawView();
         const std::vector<uint32_t> tiled = ViewPixels();
         map->DrawBackground();
         const int cell = small ? 16 : 32, step = 3 * cell / 4;
