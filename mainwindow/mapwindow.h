@@ -214,7 +214,7 @@ private:
     void EndDrag();
     void ScrollChanged();
 
-    // Renderer steps (maprenderer.cpp).
+    // Renderer steps (maprenderer.cpp; those marked inline are made part of a hex's drawing there).
     void DrawOffMapHex(int x, int y);
     void DrawCell(int x, int y, int slot, int col, int row);
     // What every hex of one draw reads alike, looked up once a view or hex.
@@ -227,12 +227,12 @@ private:
     HexRules CurrentHexRules() const;
     void DrawHexWith(const HexRules& rules, int x, int y, int col, int row);
     void DrawMarkedHex(const HexRules& rules, int x, int y, int col, int row);
-    bool IsHexFoggedWith(const HexRules& rules, int col, int row) const;
+    inline bool IsHexFoggedWith(const HexRules& rules, int col, int row) const;
     struct TroopDraw;
-    TroopDraw TroopDrawOf(int list, int index) const;
-    bool MaySeeWith(const HexRules& rules, const TroopDraw& unit) const;
-    static bool IsPlainHex(const HexRules& rules, const BRPCTerrainCell& terrain, const BRPCHexCell& cell,
-                           uint16_t marks, const BRPCLand& land);
+    inline TroopDraw TroopDrawOf(int list, int index) const;
+    inline bool MaySeeWith(const HexRules& rules, const TroopDraw& unit) const;
+    static inline bool IsPlainHex(const HexRules& rules, const BRPCTerrainCell& terrain,
+                                  const BRPCHexCell& cell, uint16_t marks, const BRPCLand& land);
     struct PlainCells;
     PlainCells PreparePlainCells();
     bool DrawPlainCell(const PlainCells& p, bool fogged, int x, int y, int picture);
@@ -240,7 +240,7 @@ private:
     struct HexDraw;                      // what one hex's layers read, looked up once
     struct DirectSheet;
     const DirectSheet* DirectFor(int slot);
-    void DrawHexCell(int x, int y, int c, int slot, int left, int top);
+    inline void DrawHexCell(int x, int y, int c, int slot, int left, int top);
     void DrawCellNow(int x, int y, int slot, const w32::RECT& src);
     void EmitSprite(int x, int y, int slot, const w32::RECT& src);
     void CopyToView(const w32::dd::CellBatch::Direct& d, int x, int y, const uint32_t* src,
@@ -251,14 +251,14 @@ private:
     void UnpackCodes(int count);
     bool QuickHexTile(int count);
     bool DrawHexTile(int count);
-    void DrawTerrainLayer(const HexDraw& h);
+    inline void DrawTerrainLayer(const HexDraw& h);
     void DrawRiverLayer(const HexDraw& h);
-    void DrawRoadLayer(const HexDraw& h);
+    inline void DrawRoadLayer(const HexDraw& h);
     void DrawBuildingLayer(const HexDraw& h);
     void DrawBridge(const HexDraw& h);
     void DrawZoneLayer(const HexDraw& h);
-    void DrawTroopLayer(const HexDraw& h);
-    void DrawTroop(const HexDraw& h, const TroopDraw& t);
+    inline void DrawTroopLayer(const HexDraw& h);
+    inline void DrawTroop(const HexDraw& h, const TroopDraw& t);
     void DrawNumber(int x, int y, int n);
     void DrawSmallMark(int x, int y, int which);
     void DrawMarkLayer(const HexDraw& h);
