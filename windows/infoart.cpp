@@ -180,7 +180,7 @@ COLORREF PicturePixel(const kwCBitmap* picture, int x, int y) {
 
 void DrawUnitPicture(BRPCPictureCanvas& canvas, const BRPCGame& game, const BRPCWeapon& weapon, int country,
                      int x, int y) {
-    const BRPCUnitCell cell = UnitPictureCell(weapon.picture, country);
+    const BRPCUnitCell cell = UnitPictureCell(weapon.icon, country);
     canvas.CopyKeyed(x, y, game.GetSharedBitmap(cell.civilian ? kShareMinkan32 : kShareUnit32), cell.rect);
 }
 

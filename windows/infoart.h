@@ -89,7 +89,8 @@ private:
 // The colour of the picture's pixel (x, y); CLR_INVALID without a picture.
 w32::COLORREF PicturePixel(const kwCBitmap* picture, int x, int y);
 
-// The unit picture of a weapon for a country at (x, y), black transparent.
+// The unit picture of a weapon for a country at (x, y), black transparent: the 32-pixel counter
+// the map shows for it (its icon number; the picture number names its weapon-sheet picture).
 void DrawUnitPicture(BRPCPictureCanvas& canvas, const BRPCGame& game, const BRPCWeapon& weapon, int country,
                      int x, int y);
 // n machine icons of a weapon from (x, y) every step pixels, in colour row (country + 1, 0 grey).

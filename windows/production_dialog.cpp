@@ -173,7 +173,7 @@ bool BRPCProductionStorageList::OnDrawItem(DRAWITEMSTRUCT* item) {
     target.FillRect(r.left, r.top, r.right, r.bottom, PALETTERGB(255, 255, 255));
     target.DrawLine(r.left, r.bottom - 1, r.right, r.bottom - 1, kGreyText, nullptr);
     // Unit pictures: side s owns columns 4s..4s+3 of unit32.bmp; civilians' come from minkan32.bmp.
-    const int p = game.GetWeapon(weapon).picture;
+    const int p = game.GetWeapon(weapon).icon;
     if (p >= 100)
         CopyCell(dc, game.GetSharedBitmap(kCivilianPicture), (p - 100) * 32, 0, 32, 32, x, y, true);
     else

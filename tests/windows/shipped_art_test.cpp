@@ -14,6 +14,7 @@
 #include "w32/wm/test.h"
 #include "windows/eventnotice.h"
 #include "windows/gaugenotice.h"
+#include "windows/infoart.h"
 #include "windows/thinkprogress.h"
 
 namespace {
@@ -85,6 +86,43 @@ TEST_F(ShippedArtTest, EveryBuildingShowsItsOwnGaugePicture) {
     }
     EXPECT_GT(buildings, 10);
     EXPECT_EQ(rows.size(), static_cast<size_t>(buildings));
+}
+
+// A dialog shows a weapon's counter as the map does: the cell of its icon number, not of its
+// weapon-sheet picture number (in the shipped data that is the next weapon's counter, and the
+// civilians' would come from the soldiers' sheet).
+TEST_F(ShippedArtTest, DialogsShowTheUnitPictureTheMapShows) {
+    HDC screen = GetDC(nullptr);
+    auto picture = [&](const kwCBitmap*) {
+        auto p = std::make_unique<kwCBitmap>();
+        p->Create(screen, 32, 32);
+        return p;
+    };
+    const kwCBitmap* units = game->GetSharedBitmap(kShareUnit32);
+    const kwCBitmap* civilians = game->GetSharedBitmap(kShareMinkan32);
+    ASSERT_NE(units, nullptr);
+    ASSERT_NE(civilians, nullptr);
+    int civilianWeapons = 0;
+    for (int i = 0; i < game->GetWeaponCount(); ++i) {
+        const BRPCWeapon& w = game->GetWeapon(i);
+        const int country = 2;
+        const BRPCUnitCell cell = UnitPictureCell(w.icon, country);
+        civilianWeapons += cell.civilian ? 1 : 0;
+        auto drawn = picture(units), expected = picture(units);
+        {
+            BRPCPictureCanvas canvas(drawn.get());
+            DrawUnitPicture(canvas, *game, w, country, 0, 0);
+            BRPCPictureCanvas reference(expected.get());
+            reference.CopyKeyed(0, 0, cell.civilian ? civilians : units, cell.rect);
+        }
+        int differing = 0;
+        for (int y = 0; y < 32; y += 2)
+            for (int x = 0; x < 32; x += 2)
+                differing += PixelOf(drawn.get(), x, y) != PixelOf(expected.get(), x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << w.name;
+    }
+    EXPECT_GT(civilianWeapons, 0);
+    ReleaseDC(nullptr, screen);
 }
 
 }  // namespace

@@ -99,8 +99,8 @@ public:
     }
     void ClearWake() { woken_.store(false); }
 
-    // Applies the requests on the platform thread.
-    void Apply(SDL_Window* window) {
+    // Applies the requests on the platform thread; true when it asked SDL to minimise.
+    bool Apply(SDL_Window* window) {
         std::string title;
         bool titleChanged = false;
         {
@@ -109,13 +109,15 @@ public:
             title = title_;
         }
         if (titleChanged) SDL_SetWindowTitle(window, title.c_str());
-        if (minimize_.exchange(false)) SDL_MinimizeWindow(window);
+        const bool minimize = minimize_.exchange(false);
+        if (minimize) SDL_MinimizeWindow(window);
         if (raise_.exchange(false)) SDL_RaiseWindow(window);
         int saver = screenSaver_.exchange(-1);
         if (saver == 1) SDL_EnableScreenSaver();
         if (saver == 0) SDL_DisableScreenSaver();
         int id = cursor_.load();
         if (id != shownCursor_) ApplyCursor(id);
+        return minimize;
     }
 
     ~SdlHost() override {
@@ -155,6 +157,10 @@ struct Screen {
     uint64_t presentedSerial = UINT64_MAX;
     Uint32 lastPresent = 0;
     bool minimized = false;
+    // The main window was minimised but the host window has not (yet) been iconified: without a
+    // window manager it never is (though SDL may still report it minimised), and a press on the
+    // empty screen brings the main window back.
+    bool minimizeAsked = false;
 
     ~Screen() {
         if (texture) SDL_DestroyTexture(texture);
@@ -242,11 +248,13 @@ void OnWindowEvent(const SDL_WindowEvent& e, Screen& s) {
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             s.minimized = true;
+            s.minimizeAsked = false;
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
             if (s.minimized) host::MainRestored();
             s.minimized = false;
+            s.minimizeAsked = false;
             s.presentedSerial = UINT64_MAX;
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -278,6 +286,13 @@ void OnEvent(const SDL_Event& e, Screen& s, DWORD windowThread) {
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            if (e.type == SDL_MOUSEBUTTONDOWN && (s.minimizeAsked || s.minimized)) {
+                // A press reaches a window the user can see: it was never really iconified.
+                s.minimizeAsked = s.minimized = false;
+                s.presentedSerial = UINT64_MAX;
+                host::MainRestored();
+                break;
+            }
             int b = ButtonOf(e.button.button);
             POINT p = s.Map(e.button.x, e.button.y);
             if (b >= 0) host::MouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, p.x, p.y);
@@ -359,7 +374,7 @@ int RunSdl(const Config& config, WinMainFn winMain) {
                     } while (SDL_PollEvent(&e));
                 }
                 host.ClearWake();
-                host.Apply(screen.window);
+                if (host.Apply(screen.window)) screen.minimizeAsked = true;
                 wait = screen.minimized ? 100 : MaybePresent(screen);
             }
             windowThread.join();

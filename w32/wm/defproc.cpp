@@ -203,6 +203,23 @@ LRESULT CtlColor(UINT msg, HDC dc) {
     return reinterpret_cast<LRESULT>(GetSysColorBrush(field ? COLOR_WINDOW : COLOR_BTNFACE));
 }
 
+// A sizable or overlapped window's new size stays within the tracking sizes its
+// WM_GETMINMAXINFO gives, as with any sizing by the user.
+void KeepTrackSize(HWND hwnd, WINDOWPOS* pos) {
+    if (!pos || (pos->flags & SWP_NOSIZE) || IsIconic(hwnd)) return;
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    if (!(style & WS_THICKFRAME) && (style & (WS_POPUP | WS_CHILD))) return;
+    MINMAXINFO mmi{};
+    mmi.ptMaxSize = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    mmi.ptMinTrackSize = {GetSystemMetrics(SM_CXMIN), GetSystemMetrics(SM_CYMIN)};
+    mmi.ptMaxTrackSize = {mmi.ptMaxSize.x + 64, mmi.ptMaxSize.y + 64};
+    SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    pos->cx =
+        std::clamp<int>(pos->cx, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+    pos->cy =
+        std::clamp<int>(pos->cy, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+}
+
 }  // namespace
 }  // namespace w32::wm
 
@@ -235,6 +252,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return EraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
         case WM_PAINT:
             return DefaultPaint(hwnd);
+        case WM_WINDOWPOSCHANGING:
+            KeepTrackSize(hwnd, reinterpret_cast<WINDOWPOS*>(lParam));
+            return 0;
         case WM_WINDOWPOSCHANGED:
             PositionChanged(hwnd, reinterpret_cast<const WINDOWPOS*>(lParam));
             return 0;

@@ -124,6 +124,8 @@ void SetSurfaceSizeL(Window* w) {
     old.bottomUp = s.bottomUp;
     old.bits.swap(s.bits);
     s.Reset(cw, ch, 32);
+    // What the window has not painted yet shows the face colour, not what lies beneath it.
+    for (int y = 0; y < ch; ++y) std::fill_n(s.Row32(y), cw, 0xFFC0C0C0u);
     int mw = std::min(cw, old.width), mh = std::min(ch, old.height);
     for (int y = 0; y < mh; ++y) std::copy_n(old.Row32(y), mw, s.Row32(y));
 }

@@ -162,6 +162,7 @@ void Fill(gdi::Surface& s, RECT r, uint32_t c) {
     r.top = std::max<LONG>(r.top, 0);
     r.right = std::min<LONG>(r.right, s.width);
     r.bottom = std::min<LONG>(r.bottom, s.height);
+    if (r.right <= r.left) return;
     for (int y = r.top; y < r.bottom; ++y) std::fill(s.Row32(y) + r.left, s.Row32(y) + r.right, c);
 }
 
@@ -181,7 +182,12 @@ void DrawFrame(gdi::Surface& s, const NcInfo& n) {
     if (b == 1) {
         Edge(s, r, kDark, kDark);
     } else if (b > 1) {
-        Fill(s, r, kFace);
+        // The frame only: the client area keeps what the window painted there.
+        const RECT& c = n.client;
+        Fill(s, {r.left, r.top, r.right, c.top}, kFace);
+        Fill(s, {r.left, c.bottom, r.right, r.bottom}, kFace);
+        Fill(s, {r.left, c.top, c.left, c.bottom}, kFace);
+        Fill(s, {c.right, c.top, r.right, c.bottom}, kFace);
         Edge(s, r, kFace, kDark);
         Edge(s, Shrink(r, 1), kLight, kShadow);
     }

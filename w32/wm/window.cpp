@@ -316,7 +316,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         WindowPtr w = MakeWindowL(a);
         if (!w) return nullptr;
         hwnd = w->hwnd;
-        if (!child && !w->owner && !(style & WS_POPUP) && !G().mainWindow) G().mainWindow = hwnd;
+        // The main window: the first unowned top-level window that is not a bare popup (the
+        // game's has WS_POPUP with a caption) nor a tool window.
+        const bool framed = !(style & WS_POPUP) || (style & WS_CAPTION) == WS_CAPTION;
+        if (!child && !w->owner && framed && !(exStyle & WS_EX_TOOLWINDOW) && !G().mainWindow)
+            G().mainWindow = hwnd;
     }
     CREATESTRUCTA cs{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
                      windowName, className, exStyle};

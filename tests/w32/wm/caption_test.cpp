@@ -108,3 +108,50 @@ TEST_F(CaptionTest, OnlyCaptionedOrSizableWindowsStartAtTheMinimumSize) {
 
 }  // namespace
 }  // namespace wmtest
+
+namespace wmtest {
+namespace {
+
+// A window that paints its client once keeps that picture when it loses and regains
+// activation: redrawing the caption and frame must not touch the client area.
+TEST_F(CaptionTest, ActivationRedrawsTheFrameButNotTheClient) {
+    Handler paint = [](HWND h, UINT msg, WPARAM, LPARAM, LRESULT* result) {
+        if (msg != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        RECT r;
+        GetClientRect(h, &r);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dc, &r, red);
+        DeleteObject(red);
+        EndPaint(h, &ps);
+        *result = 0;
+        return true;
+    };
+    const DWORD thick[] = {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                           WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_VISIBLE};
+    for (DWORD style : thick) {
+        HWND w = Make(style, 100, 100, 300, 200, nullptr, paint, WS_EX_TOOLWINDOW);
+        HWND other = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, 500, 500, 100, 100);
+        SetActiveWindow(w);
+        test::PumpUntilIdle();
+        RECT wr, cr;
+        GetWindowRect(w, &wr);
+        GetClientRect(w, &cr);
+        POINT origin{0, 0};
+        ClientToScreen(w, &origin);
+        const int x = origin.x - wr.left + cr.right / 2, y = origin.y - wr.top + cr.bottom / 2;
+        ASSERT_EQ(test::WindowImage(w).At(x, y) & 0xFFFFFF, 0xFF0000u);
+        SetActiveWindow(other);
+        test::PumpUntilIdle();
+        EXPECT_EQ(test::WindowImage(w).At(x, y) & 0xFFFFFF, 0xFF0000u);
+        SetActiveWindow(w);
+        test::PumpUntilIdle();
+        EXPECT_EQ(test::WindowImage(w).At(x, y) & 0xFFFFFF, 0xFF0000u);
+        DestroyWindow(other);
+        DestroyWindow(w);
+    }
+}
+
+}  // namespace
+}  // namespace wmtest

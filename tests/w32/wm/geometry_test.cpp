@@ -229,3 +229,43 @@ TEST_F(GeometryTest, MetricsAndWorkAreaFollowTheVirtualScreen) {
 
 }  // namespace
 }  // namespace wmtest
+
+namespace wmtest {
+namespace {
+
+// A sizable window never takes a size beyond the tracking limits its WM_GETMINMAXINFO gives,
+// also when the program sets it (a table window asked for more width than it has columns);
+// a plain popup without a sizing frame takes any size.
+TEST_F(GeometryTest, ASizableWindowKeepsWithinItsTrackingSize) {
+    Handler limits = [](HWND, UINT msg, WPARAM, LPARAM lp, LRESULT* result) {
+        if (msg != WM_GETMINMAXINFO) return false;
+        auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+        mmi->ptMinTrackSize = {120, 90};
+        mmi->ptMaxTrackSize = {300, 200};
+        *result = 0;
+        return true;
+    };
+    struct Case {
+        DWORD style;
+        int w, h, wantW, wantH;
+    };
+    const Case cases[] = {
+        {WS_POPUP | WS_CAPTION | WS_THICKFRAME, 500, 400, 300, 200},
+        {WS_POPUP | WS_CAPTION | WS_THICKFRAME, 50, 40, 120, 90},
+        {WS_POPUP | WS_CAPTION | WS_THICKFRAME, 250, 150, 250, 150},
+        {WS_POPUP | WS_CAPTION, 500, 400, 500, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        HWND w = Make(c.style | WS_VISIBLE, 0, 0, 200, 150, nullptr, limits);
+        MoveWindow(w, 10, 10, c.w, c.h, TRUE);
+        RECT r;
+        GetWindowRect(w, &r);
+        EXPECT_EQ(r.right - r.left, c.wantW);
+        EXPECT_EQ(r.bottom - r.top, c.wantH);
+        DestroyWindow(w);
+    }
+}
+
+}  // namespace
+}  // namespace wmtest

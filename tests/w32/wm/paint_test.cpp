@@ -124,3 +124,37 @@ TEST_F(PaintTest, FrameIsDrawnAndWindowImageHoldsTheWholeWindow) {
 
 }  // namespace
 }  // namespace wmtest
+
+namespace wmtest {
+namespace {
+
+// A window that paints nothing (a null background brush, an empty WM_PAINT) shows the face
+// colour where it has not drawn, before and after it grows, rather than what lies beneath.
+TEST(UnpaintedSurface, ShowsTheFaceColourAlsoWhereItGrew) {
+    test::Init();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_PAINT) {
+            PAINTSTRUCT ps;
+            BeginPaint(h, &ps);
+            EndPaint(h, &ps);
+            return 0;
+        }
+        return DefWindowProcA(h, m, w, l);
+    };
+    wc.lpszClassName = "Unpainted";
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, "Unpainted", "", WS_POPUP | WS_VISIBLE, 10, 10, 100, 80, nullptr, nullptr,
+                             nullptr, nullptr);
+    test::PumpUntilIdle();
+    EXPECT_EQ(test::WindowImage(w).At(50, 40), 0xFFC0C0C0u);
+    MoveWindow(w, 10, 10, 200, 160, TRUE);
+    test::PumpUntilIdle();
+    EXPECT_EQ(test::WindowImage(w).At(150, 120), 0xFFC0C0C0u);
+    DestroyWindow(w);
+    test::Shutdown();
+}
+
+}  // namespace
+}  // namespace wmtest

@@ -281,3 +281,25 @@ TEST_F(HostTest, AnotherThreadCanDisableAWindowButNotDestroyIt) {
 
 }  // namespace
 }  // namespace wmtest
+
+namespace wmtest {
+namespace {
+
+// The game's main window is a captioned popup: it is the main window for the host (its title
+// and its minimising reach the host window), while a bare popup or a tool window made before
+// it is not.
+TEST_F(HostTest, ACaptionedPopupIsTheMainWindowButABarePopupOrToolWindowIsNot) {
+    HWND splash = Make(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+    HWND tool = Make(WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, WS_EX_TOOLWINDOW);
+    SetWindowTextA(splash, "splash");
+    SetWindowTextA(tool, "tool");
+    HWND main = Make(WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 300, 200);
+    SetWindowTextA(main, "ゲーム");
+    EXPECT_EQ(test::HostTitle(), "ゲーム");
+    EXPECT_FALSE(test::HostMinimized());
+    ShowWindow(main, SW_MINIMIZE);
+    EXPECT_TRUE(test::HostMinimized());
+}
+
+}  // namespace
+}  // namespace wmtest
