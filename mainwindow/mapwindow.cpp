@@ -374,9 +374,11 @@ int BRPCMapWindow::OnMessage(kwCMessage* msg) {
     switch (msg->msg) {
         case WM_PAINT: {
             if (!display_) return 0;
-            if (presentingAllowed_) Present();
+            // Presented once the paint has begun: a paint that erases (after a resize) clears
+            // the window first, and the map has no background of its own to erase with.
             PAINTSTRUCT ps;
             BeginPaint(hwnd, &ps);
+            if (presentingAllowed_) Present();
             EndPaint(hwnd, &ps);
             msg->result = 0;
             return 1;

@@ -152,5 +152,19 @@ TEST_F(MapWindowTest, ResizingTheOwnerRedrawsTheLargerView) {
     }
 }
 
+// A view made smaller reaches the screen: what the screen shows at the map's client area is the
+// view, not the window's unpainted surface.
+TEST_F(MapWindowTest, AViewMadeSmallerIsWhatTheScreenShows) {
+    Open(false, 500, 400);
+    Start(2, 2);
+    map->OnOwnerResized(208 + 300, 260);
+    test::PumpUntilIdle();
+    POINT origin{0, 0};
+    ClientToScreen(map->GetHandle(), &origin);
+    const auto screen = test::Compose();
+    for (const POINT p : {POINT{10, 10}, POINT{ViewW() / 2, ViewH() / 2}, POINT{ViewW() - 5, ViewH() - 5}})
+        EXPECT_EQ(screen.At(origin.x + p.x, origin.y + p.y) & 0xFFFFFF, Pixel(p.x, p.y)) << p.x << "," << p.y;
+}
+
 }  // namespace
 }  // namespace maptest
