@@ -115,6 +115,8 @@ TEST_F(PlacementTest, RestoreTable) {
          true,
          false,
          false},
+        // Found by fuzzing: a window narrower than its frame; its menu bar's fill ran backwards.
+        {"narrower than its frame", {0, 0, 0, 110, 5, 410}, true, true, {0, 110, 5, 410}, true, false, false},
         // Before, a 40000 x 30000 window took seconds and gigabytes to draw.
         {"larger than the work area", {0, 0, 0, 0, 30000, 30000}, true, true, {}, true, false, false},
         {"off screen fitted",
