@@ -1,5 +1,6 @@
 #include "framework/placement.h"
 
+#include <algorithm>
 #include <string>
 
 #include "framework/profile.h"
@@ -22,6 +23,8 @@ public:
 private:
     std::string key;
 };
+
+bool InPositionRange(int v) { return v >= -32768 && v <= 32767; }
 
 }  // namespace
 
@@ -56,27 +59,40 @@ void RestoreWindowPlacement(HWND window, const char* name, bool resizable, bool 
     r.left = PlacementKey(name, "WindowPosLeft").Read();
     r.top = PlacementKey(name, "WindowPosTop").Read();
     if (r.left == -1 || r.top == -1) complete = false;
+    // Damaged keys count as missing: an edge beyond the 16-bit range window positions travel in,
+    // or a stored rectangle of no size.
+    if (!InPositionRange(r.left) || !InPositionRange(r.top)) complete = false;
     if (resizable) {
         r.right = PlacementKey(name, "WindowPosRight").Read();
         r.bottom = PlacementKey(name, "WindowPosBottom").Read();
         if (r.right == -1 || r.bottom == -1) complete = false;
-    } else {
-        RECT now{};
-        GetWindowRect(window, &now);
-        r.right = r.left + (now.right - now.left);
-        r.bottom = r.top + (now.bottom - now.top);
+        if (!InPositionRange(r.right) || !InPositionRange(r.bottom) || r.right <= r.left || r.bottom <= r.top)
+            complete = false;
     }
     if (!complete) {
         ShowWindow(window, show ? SW_SHOW : SW_HIDE);
         return;
     }
+    if (!resizable) {
+        RECT now{};
+        GetWindowRect(window, &now);
+        r.right = r.left + (now.right - now.left);
+        r.bottom = r.top + (now.bottom - now.top);
+    }
     if (!show) wp.showCmd = SW_HIDE;
-    // A stale or hand-edited position must not leave the window where it cannot be reached.
-    // Mode 3: a rectangle none of whose corners lies in the work area moves to its top-left.
     RECT area{};
     int x = r.left, y = r.top;
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0) && FitToWorkArea(area, x, y, w, h, 3))
-        r = RECT{x, y, x + w, y + h};
+    int w = r.right - r.left, h = r.bottom - r.top;
+    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) {
+        // A resizable window is never restored larger than the work area.
+        if (resizable) {
+            w = std::min<int>(w, std::max<int>(1, area.right - area.left));
+            h = std::min<int>(h, std::max<int>(1, area.bottom - area.top));
+        }
+        // A stale or hand-edited position must not leave the window where it cannot be reached.
+        // Mode 3: a rectangle none of whose corners lies in the work area moves to its top-left.
+        FitToWorkArea(area, x, y, w, h, 3);
+    }
+    r = RECT{x, y, x + w, y + h};
     SetWindowPlacement(window, &wp);
 }

@@ -28,7 +28,10 @@ RECT WorkArea() {
     return area;
 }
 
-bool Inside(const RECT& area, int px, int py) { return PtInRect(&area, POINT{px, py}); }
+// In 64 bits: a position read from the settings file may lie at the end of the int range.
+bool Inside(const RECT& area, int64_t px, int64_t py) {
+    return px >= area.left && px < area.right && py >= area.top && py < area.bottom;
+}
 
 // Shared by the cursor rules of the window and dialog procedures: true when the override
 // cursor answered WM_SETCURSOR.
@@ -243,16 +246,17 @@ bool FitToWorkArea(const RECT& area, int& px, int& py, int w, int h, int mode) {
     if (mode == 1) {
         if (px < area.left) px = area.left;
         if (py < area.top) py = area.top;
-        if (px + w > area.right) px = std::max<int>(area.right - w, area.left);
-        if (py + h > area.bottom) py = std::max<int>(area.bottom - h, area.top);
+        if (int64_t{px} + w > area.right) px = std::max<int>(area.right - w, area.left);
+        if (int64_t{py} + h > area.bottom) py = std::max<int>(area.bottom - h, area.top);
     } else if (mode == 2) {
         if (px < area.left) px = area.left;
         if (px >= area.right) px = area.right - 1;
         if (py < area.top) py = area.top;
         if (py >= area.bottom) py = area.bottom - 1;
     } else if (mode == 3) {
-        bool anyInside = Inside(area, px, py) || Inside(area, px + w - 1, py) ||
-                         Inside(area, px, py + h - 1) || Inside(area, px + w - 1, py + h - 1);
+        const int64_t right = int64_t{px} + w - 1, bottom = int64_t{py} + h - 1;
+        bool anyInside = Inside(area, px, py) || Inside(area, right, py) || Inside(area, px, bottom) ||
+                         Inside(area, right, bottom);
         if (!anyInside) {
             px = area.left;
             py = area.top;

@@ -36,6 +36,8 @@ struct BRPCEnvironmentKey {
 };
 
 constexpr int kEnvironmentKeyCount = 20;
+// The quietest volume setting, in hundredths of a decibel (0 is the loudest).
+constexpr int kSilentVolume = -10000;
 constexpr const char* kEnvironmentSection = "Environment";
 
 // The twenty keys of a settings record, in the order they are read and written.

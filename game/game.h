@@ -25,9 +25,9 @@
 #include "game/trooplists.h"
 #include "rules/visibility_mask.h"
 #include "rules/zoc_mask.h"
-#include "rules/range_grids.h"  // movement ranges
-#include "rules/battle_display.h"  // battles
-#include "rules/engagement.h"      // battles
+#include "rules/range_grids.h"      // movement ranges
+#include "rules/battle_display.h"   // battles
+#include "rules/engagement.h"       // battles
 #include "rules/supply_services.h"  // production, reinforcements and resupply
 #include "rules/movemode.h"         // move modes and next-troop selection
 #include "rules/buildings.h"        // buildings, merge, split, engineering and jamming
@@ -421,7 +421,7 @@ public:
     std::atomic<uint8_t> battleInProgress{0};
     std::atomic<uint8_t> stopRequestedInBattle{0};
     std::atomic<uint8_t> closeRequestedInBattle{0};
-    uint8_t computerActing = 0;  // the command runs on the game-flow thread
+    uint8_t computerActing = 0;     // the command runs on the game-flow thread
     uint16_t friendlyFireMask = 0;  // one bit per country hit by its own side's misfire
     // Attack permissions and command availability.
     bool CanAttackTroop(int list, int index, int col, int row, int targetList, int targetIndex, int mode,
@@ -557,6 +557,9 @@ public:
     bool WriteAutosave(const std::string& path);
     // Start and stop of play, on the window thread.
     void StartGamePlay();
+    // What the start does before the game-flow thread runs: the derived tables, the viewer and
+    // the troop orders of the loaded game (a new one drops its sides that do not take part).
+    void PrepareGamePlay();
     // The first start of a scenario (turn 0): the sides that do not take part leave the game.
     void PrepareNewGame();
     void StopGamePlay();

@@ -1,4 +1,6 @@
 // The Environment settings: read with their defaults at start-up, written back at the end.
+#include <algorithm>
+
 #include "framework/profile.h"
 #include "game/game.h"
 
@@ -12,6 +14,10 @@ void BRPCGame::ReadEnvironment() {
         else
             *k.value = p.ReadInt(k.defaultValue);
     }
+    // A volume edited by hand out of the sound units' range (0 loudest, -10000 silent) would make
+    // the music's fade-outs step for as long as its distance from silence.
+    for (int* volume : {&settings_.waveVolume, &settings_.seVolume})
+        *volume = std::clamp(*volume, kSilentVolume, 0);
 }
 
 void BRPCGame::WriteEnvironment() const {

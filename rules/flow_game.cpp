@@ -127,7 +127,7 @@ void BRPCGame::NeutraliseDroppedBuildings(const std::function<bool(int)>& takes)
     }
 }
 
-void BRPCGame::StartGamePlay() {
+void BRPCGame::PrepareGamePlay() {
     restartFlag = 0;
     InvalidateDistanceMaps();
     causeCountry = 0xFF;
@@ -150,6 +150,10 @@ void BRPCGame::StartGamePlay() {
     for (int c = 0; c < kCountryCount; ++c) BuildTroopOrder(c, 0, 0);
     interactionActive = 0;
     requests_.delegation = false;
+}
+
+void BRPCGame::StartGamePlay() {
+    PrepareGamePlay();
     // With a thread running this is the restart into the next campaign stage: the thread goes on
     // in place and ends the stop state itself (ResumeFlowAfterRestart), so no stop is lost.
     if (!flowThread_) {

@@ -96,6 +96,29 @@ TEST_F(PlacementTest, RestoreTable) {
          false,
          false,
          false},
+        // Hand-edited keys that no window could have saved count as missing; before, the
+        // inverted and the overflowing rectangles crashed the frame drawing.
+        {"inverted", {0, 0, 500, 410, 100, 110}, true, true, {50, 60, 350, 260}, true, false, false},
+        {"beyond the position range",
+         {0, 0, -2000000000, 0, 2000000000, 2000000000},
+         true,
+         true,
+         {50, 60, 350, 260},
+         true,
+         false,
+         false},
+        {"fixed size far away",
+         {0, 0, 2147483600, 110, 0, 0},
+         false,
+         true,
+         {50, 60, 350, 260},
+         true,
+         false,
+         false},
+        // Found by fuzzing: a window narrower than its frame; its menu bar's fill ran backwards.
+        {"narrower than its frame", {0, 0, 0, 110, 5, 410}, true, true, {0, 110, 5, 410}, true, false, false},
+        // Before, a 40000 x 30000 window took seconds and gigabytes to draw.
+        {"larger than the work area", {0, 0, 0, 0, 30000, 30000}, true, true, {}, true, false, false},
         {"off screen fitted",
          {0, 0, 5000, 4000, 5300, 4200},
          true,
@@ -123,6 +146,8 @@ TEST_F(PlacementTest, RestoreTable) {
         RECT want = c.want;
         if (std::string(c.name) == "off screen fitted")
             want = RECT{area.left, area.top, area.left + 300, area.top + 200};
+        if (std::string(c.name) == "larger than the work area")
+            want = RECT{0, 0, area.right - area.left, area.bottom - area.top};
         EXPECT_EQ(r.left, want.left);
         EXPECT_EQ(r.top, want.top);
         EXPECT_EQ(r.right, want.right);

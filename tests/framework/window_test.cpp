@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,9 @@ TEST(WorkAreaFitting, ModesTable) {
         {3, 2000, 2000, 200, 100, 0, 0, true},       // no corner inside
         {0, 5000, 5000, 10, 10, 5000, 5000, false},
         {7, -5000, 0, 10, 10, -5000, 0, false},
+        // A position edited by hand at the end of the int range is still fitted.
+        {1, INT_MAX - 10, INT_MAX, 200, 100, 824, 638, true},
+        {3, INT_MAX - 10, INT_MAX, 200, 100, 0, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " at " << c.x << "," << c.y);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/bitmap.h"
+#include "tests/fuzz/large_dib.h"
 
 namespace {
 
@@ -19,23 +20,11 @@ void Build(const kwCDibBlock& block) {
     }
 }
 
-// Whether the header asks for a pixel area of more than 16 MB, which a short file gets zero-filled.
-bool Large(const uint8_t* data, size_t size) {
-    try {
-        kwCMemoryStream head(data, size);
-        kwCDibInfo info;
-        return !ReadDibHeaders(head, &info).empty() && info.header.biSizeImage > (uint32_t{16} << 20);
-    } catch (kwCError* e) {
-        delete e;
-        return false;
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A memory image's info header follows 14 unread bytes.
-    if (Large(data, size) || (size > 14 && Large(data + 14, size - 14))) return 0;
+    if (IsLargeDib(data, size) || (size > 14 && IsLargeDib(data + 14, size - 14))) return 0;
     try {
         kwCMemoryStream stream(data, size);
         Build(kwCBitmap::ReadDib(stream));

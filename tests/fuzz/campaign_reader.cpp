@@ -23,9 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     BRPCGame& g = world->G();
     if (g.LoadCampaignImage(std::vector<uint8_t>(data, data + size))) {
+        // Each stage is started as the campaign starts it, short of its game-flow thread.
+        g.PrepareGamePlay();
         for (int stage = 0; stage < kCampaignEntrySlots && g.HasNextCampaignScenario(); ++stage) {
             g.CopyCarryOverTroops();
             if (!g.LoadNextCampaignStage()) break;
+            g.PrepareGamePlay();
         }
         g.ClearCampaign();
     }

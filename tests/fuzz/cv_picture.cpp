@@ -6,17 +6,10 @@
 
 #include "battlescene/scene.h"
 #include "framework/bitmap.h"
+#include "tests/fuzz/large_dib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A short file's pixel area is zero-filled at full size: large pictures are valid but slow,
-    // and the reader's checks are what is fuzzed.
-    try {
-        kwCMemoryStream head(data, size);
-        kwCDibInfo info;
-        if (!ReadDibHeaders(head, &info).empty() && info.header.biSizeImage > (uint32_t{16} << 20)) return 0;
-    } catch (kwCError* e) {
-        delete e;
-    }
+    if (IsLargeDib(data, size)) return 0;
     BRCVPicture picture;
     if (ParsePicture(data, size, picture)) {
         if (picture.width < 1 || picture.height < 1 ||

@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static savetest::World* world = new savetest::World();
-    world->G().ReadSave(data, size);
+    // A game read is started as the load command starts it, short of its game-flow thread.
+    if (world->G().ReadSave(data, size)) world->G().PrepareGamePlay();
     static std::vector<uint8_t> header(610), turn(108), cells(kPreviewCellBufferBytes);
     const BRPCSavePreviewBuffers buffers{header.data(), turn.data(), cells.data()};
     (void)ParseSavePreview(data, size, buffers);

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the map-file reader and, when they are accepted, to the loader and
-// the rebuild of the derived tables, on one game object with master data built in code.
+// Feeds arbitrary bytes to the map-file reader and, when they are accepted, to the loader, the
+// rebuild of the derived tables and the start of play, on one game object with master data built
+// in code.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g.CountObjectiveUnits();
         g.ComputeCapitalAndHqMasks();
         g.RebuildHexIndex(1);
+        // And what starting to play it does before the game-flow thread runs.
+        g.PrepareGamePlay();
     }
     // The file path too, where the old versions' briefing is relaid out.
     auto file = std::make_unique<BRPCScenarioData>();

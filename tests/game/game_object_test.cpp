@@ -98,6 +98,16 @@ TEST_F(ProgramFolder, ChangedSettingsComeBackAndASecondStartChangesNothing) {
     EXPECT_EQ(Tree(), tree);
 }
 
+// A volume edited by hand beyond the sound units is brought into them, so that a fade-out from it
+// ends; the move pacing keeps any value (only 0 and 1 have a meaning of their own).
+TEST_F(ProgramFolder, HandEditedVolumesAreKeptInTheirRange) {
+    Write("brakmoor.ini", "[Environment]\r\nWaveVolume=2000000000\r\nSeVolume=-99999\r\nTroopMoveAnim=7");
+    BRPCGame g(setup);
+    EXPECT_EQ(g.Settings().waveVolume, 0);
+    EXPECT_EQ(g.Settings().seVolume, kSilentVolume);
+    EXPECT_EQ(g.Settings().troopMoveAnim, 7);
+}
+
 TEST_F(ProgramFolder, MissingMasterFileThrows) {
     fs::remove(root / "weapon.dat");
     try {

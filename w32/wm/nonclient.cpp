@@ -162,6 +162,7 @@ void Fill(gdi::Surface& s, RECT r, uint32_t c) {
     r.top = std::max<LONG>(r.top, 0);
     r.right = std::min<LONG>(r.right, s.width);
     r.bottom = std::min<LONG>(r.bottom, s.height);
+    // A window narrower than its frame makes some parts empty or inverted: nothing to fill.
     if (r.right <= r.left) return;
     for (int y = r.top; y < r.bottom; ++y) std::fill(s.Row32(y) + r.left, s.Row32(y) + r.right, c);
 }
