@@ -234,8 +234,10 @@ void BRPCMainWindow::SetTarget(Target target, kwCWindow* window) {
 bool BRPCMainWindow::PostTo(Target target, uint32_t msg, uintptr_t wParam, intptr_t lParam) {
     HWND to = targets_[target].load();
     if (!to) return false;
-    const bool playerWaited = !answeringDisplay_ && IsFlowHeld();
-    if (target != kTool && target != kThink && OnWindowThread() && !game_.IsFlowFinished() &&
+    // Only the window thread reads its own state (the game-flow thread posts too).
+    const bool windowThread = OnWindowThread();
+    const bool playerWaited = windowThread && !answeringDisplay_ && IsFlowHeld();
+    if (target != kTool && target != kThink && windowThread && !game_.IsFlowFinished() &&
         !(target == kMap && playerWaited)) {
         if (target != kMap && game_.Requests().IsFlowParked()) {
             SendMessageA(to, msg, wParam, lParam);

@@ -146,6 +146,8 @@ TEST_F(PlacementTest, RestoreTable) {
         RECT want = c.want;
         if (std::string(c.name) == "off screen fitted")
             want = RECT{area.left, area.top, area.left + 300, area.top + 200};
+        if (std::string(c.name) == "narrower than its frame")  // held to the smallest tracking width
+            want.right = want.left + std::max<LONG>(want.right - want.left, GetSystemMetrics(SM_CXMIN));
         if (std::string(c.name) == "larger than the work area")
             want = RECT{0, 0, area.right - area.left, area.bottom - area.top};
         EXPECT_EQ(r.left, want.left);
