@@ -32,6 +32,7 @@ public:
     static uint64_t PackAt(int slot, int left, int top, uint64_t placeBits) {
         return placeBits | uint64_t(slot) | uint64_t(left) << 6 | uint64_t(top) << 18;
     }
+    // The values a code was made of.
     struct Cell {
         int slot, left, top, width, height, dx, dy;
     };
@@ -39,16 +40,6 @@ public:
         return Cell{int(code & 63),           int(code >> 6 & 4095),    int(code >> 18 & 4095),
                     int(code >> 30 & 31) + 1, int(code >> 35 & 31) + 1, int(code >> 40 & 63),
                     int(code >> 46 & 63)};
-    }
-
-    static uint64_t Hash(const uint64_t* codes, int count) {
-        uint64_t h = 0x9E3779B97F4A7C15ull ^ uint64_t(count);
-        for (int i = 0; i < count; ++i) {
-            h ^= codes[i];
-            h *= 0xFF51AFD7ED558CCDull;
-            h ^= h >> 29;
-        }
-        return h;
     }
 
     // Drops every tile; the tiles are cellSize pixels square from now on, and up to capacity are
@@ -81,6 +72,15 @@ private:
         int count = 0;
         uint64_t codes[kMaxCells];
     };
+    static uint64_t Hash(const uint64_t* codes, int count) {
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ uint64_t(count);
+        for (int i = 0; i < count; ++i) {
+            h ^= codes[i];
+            h *= 0xFF51AFD7ED558CCDull;
+            h ^= h >> 29;
+        }
+        return h;
+    }
     static bool SameCells(const Entry& e, const uint64_t* codes, int count) {
         if (e.count != count) return false;
         for (int i = 0; i < count; ++i)
