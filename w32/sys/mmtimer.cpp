@@ -38,7 +38,9 @@ void RunTimer(std::shared_ptr<Timer> t, UINT id, UINT delay, LPTIMECALLBACK cb, 
         if (!periodic) break;
         uint64_t now = clk::Now();
         next += delay == 0 ? 1 : delay;
-        if (next <= now) next = now + (delay == 0 ? 1 : delay);  // no catch-up burst
+        // No catch-up burst: a step already past is skipped, but one due just now still runs
+        // (the clock may have reached it while the callback ran).
+        if (next < now) next = now + (delay == 0 ? 1 : delay);
     }
     t->finished = true;
     lk.unlock();

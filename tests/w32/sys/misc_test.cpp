@@ -57,6 +57,24 @@ TEST(MultimediaTimers, StepOnTheManualClockAndStopWhenKilled) {
     clk::SetManual(false);
 }
 
+// The first call moves the clock on by a period, as a slow callback or another thread may:
+// the step that is due just as the callback ends still runs.
+void AdvanceOnFirstCall(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+    if (++reinterpret_cast<TimerProbe*>(user)->calls == 1) clk::Advance(100);
+}
+
+TEST(MultimediaTimers, AStepDueAsTheCallbackEndsStillRuns) {
+    clk::SetManual(true);
+    TimerProbe probe;
+    UINT id = timeSetEvent(100, 1, AdvanceOnFirstCall, reinterpret_cast<DWORD_PTR>(&probe), TIME_PERIODIC);
+    ASSERT_NE(id, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    clk::Advance(100);
+    EXPECT_TRUE(WaitFor([&] { return probe.calls.load() == 2; }));
+    EXPECT_EQ(timeKillEvent(id), TIMERR_NOERROR);
+    clk::SetManual(false);
+}
+
 TEST(MultimediaTimers, KillFromItsOwnCallbackAndOneShots) {
     TimerProbe self, once;
     UINT a = timeSetEvent(5, 1, KillSelf, reinterpret_cast<DWORD_PTR>(&self), TIME_PERIODIC);
